@@ -1,0 +1,124 @@
+#!/bin/sh
+# Renders the hand-drawn SVG sources in this folder into the encoded files the
+# program carries:
+#   - each picture: rsvg-convert to its exact pixel size, flattened on white,
+#     then cjpeg to a baseline JFIF file, Y/Cb/Cr, chroma sampled 4:2:0;
+#   - mainicon.ico: one 16x16 32-bit image with alpha;
+#   - about-emblem.ico: a 32x32 and a 16x16 32-bit image, alpha 253 throughout.
+# The .jpg and .ico results are committed; a normal build never runs this.
+#
+# Needs (Debian packages):
+#   librsvg2-bin         rsvg-convert
+#   libjpeg-turbo-progs  cjpeg
+#   imagemagick          convert (PNG to PPM/RGBA)
+#   python3              the small ICO writer below
+#   fonts-liberation     Liberation Sans / Liberation Serif, used by the lettering
+#
+# Usage: sh assets/render.sh            (from anywhere; writes next to the sources)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+missing=""
+need() {  # need TOOL PACKAGE
+    command -v "$1" >/dev/null 2>&1 || missing="$missing $2"
+}
+need rsvg-convert librsvg2-bin
+need cjpeg libjpeg-turbo-progs
+need convert imagemagick
+need python3 python3
+need fc-match fontconfig
+if [ -n "$missing" ]; then
+    echo "render.sh: missing tools; install the Debian packages:$missing" >&2
+    echo "    apt-get install$missing" >&2
+    exit 1
+fi
+for family in "Liberation Sans" "Liberation Serif"; do
+    case "$(fc-match -f '%{family}' "$family")" in
+        *"$family"*) ;;
+        *) echo "render.sh: font '$family' not found; install the Debian package fonts-liberation" >&2
+           exit 1 ;;
+    esac
+done
+
+# picture: SVG source name, width, height (the size each picture must have)
+picture() {
+    name=$1 w=$2 h=$3
+    rsvg-convert --width="$w" --height="$h" --background-color=white \
+        "$here/$name.svg" -o "$work/$name.png"
+    convert "$work/$name.png" -background white -alpha remove -alpha off \
+        -depth 8 "ppm:$work/$name.ppm"
+    cjpeg -quality 95 -sample 2x2,1x1,1x1 -baseline \
+        -outfile "$here/$name.jpg" "$work/$name.ppm"
+    echo "$name.jpg  ${w}x${h}"
+}
+
+picture emif03-sim        246 174
+picture emif10-com01f2    188 201
+picture emif10-1k010f2    191 197
+picture emif10-lcd02f3    186 198
+picture emif02-mic02f2    188 256
+picture emif04-mmc02f2    238 198
+picture lp3928tlx-1828    301 150
+picture emif07-lcd02f3    335 276
+picture tk65600b-circuit  650 376
+
+# icon images: straight (not premultiplied) RGBA, 8 bits a channel
+rgba() {  # rgba SOURCE SIZE OUT
+    rsvg-convert --width="$2" --height="$2" "$here/$1.svg" -o "$work/$3.png"
+    convert "$work/$3.png" -depth 8 "rgba:$work/$3.rgba"
+}
+rgba mainicon 16 main16
+rgba about-emblem 32 emblem32
+rgba about-emblem 16 emblem16
+
+# The ICO writer: each entry is a plain 32-bit DIB (BITMAPINFOHEADER with the
+# height doubled, BGRA rows bottom-up, then a 1-bit AND mask, all clear), never
+# a PNG-compressed entry. "--alpha N" replaces every pixel's alpha with N (the
+# emblem is opaque: white outside the shield, alpha 253 throughout).
+cat >"$work/ico.py" <<'EOF'
+import struct, sys
+
+def entry(raw, size, alpha):
+    rows = []
+    for y in range(size - 1, -1, -1):          # DIB rows run bottom-up
+        row = bytearray()
+        for x in range(size):
+            r, g, b, a = raw[(y * size + x) * 4:(y * size + x) * 4 + 4]
+            row += bytes((b, g, r, a if alpha is None else alpha))
+        rows.append(bytes(row))
+    mask_stride = ((size + 31) // 32) * 4      # 1-bit rows padded to 32 bits
+    mask = bytes(mask_stride * size)           # all clear: alpha decides
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
+                         size * size * 4 + len(mask), 0, 0, 0, 0)
+    return header + b"".join(rows) + mask
+
+args = sys.argv[1:]
+alpha = None
+if args[0] == "--alpha":
+    alpha = int(args[1]); args = args[2:]
+out, images = args[0], args[1:]
+blobs = []
+for spec in images:
+    path, size = spec.rsplit(":", 1)
+    size = int(size)
+    raw = open(path, "rb").read()
+    assert len(raw) == size * size * 4, path
+    blobs.append((size, entry(raw, size, alpha)))
+data = struct.pack("<HHH", 0, 1, len(blobs))
+offset = 6 + 16 * len(blobs)
+for size, blob in blobs:
+    data += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
+                        len(blob), offset)
+    offset += len(blob)
+data += b"".join(blob for _, blob in blobs)
+open(out, "wb").write(data)
+EOF
+
+python3 "$work/ico.py" "$here/mainicon.ico" "$work/main16.rgba:16"
+echo "mainicon.ico  16x16"
+python3 "$work/ico.py" --alpha 253 "$here/about-emblem.ico" \
+    "$work/emblem32.rgba:32" "$work/emblem16.rgba:16"
+echo "about-emblem.ico  32x32 16x16"

@@ -1,0 +1,213 @@
+#include "main.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+#include "Imgview.h"
+#include "catalogue/addresses.h"
+#include "toolkit/application.h"
+#include "toolkit/clock.h"
+#include "toolkit/factory.h"
+#include "toolkit/font.h"
+#include "toolkit/listbox.h"
+#include "toolkit/pagecontrol.h"
+#include "toolkit/services.h"
+
+namespace zelvanor {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+struct THandlerBinding {
+    std::string_view Name;
+    void (TForm1::*Handler)();
+};
+
+// The handlers that OnClick fields of the page data name.
+constexpr THandlerBinding kHandlers[] = {
+    {"Button1Click", &TForm1::Button1Click},
+    {"Label56Click", &TForm1::Label56Click},
+    {"Label59Click", &TForm1::Label59Click},
+    {"Label_sms2wmrClick", &TForm1::Label_sms2wmrClick},
+    {"Label_wmrClick", &TForm1::Label_wmrClick},
+    {"Label_wmzClick", &TForm1::Label_wmzClick},
+};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      clipboard_(&DesktopClipboard()),
+      opener_(&DesktopOpener())
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ZelvanoR"));
+    setFont(UiFont());
+    resize(kClientSize);
+
+    ListBox1 = new TListBox(this, TClock::System());
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(0, 8, 97, 363);
+
+    PageControl1 = new TPageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(103, 8, 490, 363);
+
+    const auto dispatch = [this](const TPageElement& e) { Dispatch(e); };
+    for (int i = 0; i < kPageCount; ++i) {
+        const TCataloguePage& record = *PageAt(i);
+        ListBox1->addItem(ToQString(record.ListText));
+        pages_[std::size_t(i)] = BuildPage(record, dispatch, PageControl1);
+        PageControl1->AddPage(pages_[std::size_t(i)], ToQString(record.TabCaption));
+    }
+    PageControl1->SetActivePage(kPageCount - 1);  // About
+
+    setTabOrder(ListBox1, PageControl1);
+    connect(ListBox1, &TListBox::SelectionReported, this, [this] { RunHandler([this] { ListBox1Click(); }); });
+    ListBox1->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+TPage* TForm1::Page(int position) const
+{
+    return position >= 0 && position < kPageCount ? pages_[std::size_t(position)] : nullptr;
+}
+
+TSurface* TForm1::SurfaceOf(std::string_view elementName) const
+{
+    for (TPage* page : pages_) {
+        if (page->Item(elementName))
+            return page;
+        for (TSurface* surface : page->findChildren<TSurface*>())
+            if (surface->Item(elementName))
+                return surface;
+    }
+    return nullptr;
+}
+
+QString TForm1::CaptionText(std::string_view name) const
+{
+    const TSurface* surface = SurfaceOf(name);
+    return surface ? surface->Item(name)->Text : QString();
+}
+
+QWidget* TForm1::ElementWidget(std::string_view name) const
+{
+    return findChild<QWidget*>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
+void TForm1::SetServices(TClipboard& clipboard, TShellOpener& opener)
+{
+    clipboard_ = &clipboard;
+    opener_ = &opener;
+}
+
+void TForm1::SetTypeAheadClock(const TClock& clock)
+{
+    ListBox1->SetClock(clock);
+}
+
+void TForm1::Dispatch(const TPageElement& element)
+{
+    for (const THandlerBinding& binding : kHandlers) {
+        if (binding.Name == element.OnClick) {
+            RunHandler([this, &binding] { (this->*binding.Handler)(); });
+            return;
+        }
+    }
+}
+
+// Tests every list position in order; the selected one's page becomes active.
+void TForm1::ListBox1Click()
+{
+    for (int i = 0; i < kPageCount; ++i)
+        if (ListBox1->IsSelected(i))
+            PageControl1->SetActivePage(i);
+}
+
+void TForm1::Button1Click()
+{
+    if (viewer_)
+        viewer_->ShowFromButton(this);
+}
+
+void TForm1::Label56Click()
+{
+    OpenAddress(addresses::kMemberProfile);
+}
+
+void TForm1::Label59Click()
+{
+    OpenAddress(addresses::kFaqThread);
+}
+
+void TForm1::Label_sms2wmrClick()
+{
+    OpenAddress(addresses::kSmsTopUp);
+}
+
+void TForm1::Label_wmrClick()
+{
+    CopyPurse("Label_wmr", "LbCopied1");
+}
+
+void TForm1::Label_wmzClick()
+{
+    CopyPurse("Label_wmz", "LbCopied2");
+}
+
+void TForm1::OpenAddress(std::string_view address)
+{
+    opener_->Open(ToQString(address));
+}
+
+// Puts the purse number on the clipboard, then confirms it beside the purse.
+void TForm1::CopyPurse(std::string_view purse, std::string_view indicator)
+{
+    clipboard_->SetText(CaptionText(purse));
+    if (TSurface* surface = SurfaceOf(indicator))
+        surface->SetCaptionText(indicator, ToQString(about::kCopiedText));
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (!(windowState() & Qt::WindowMaximized)) {
+        launcherMaximize_ = false;
+        return;
+    }
+    if (launcherMaximize_)
+        return;
+    // Window managers that ignore the missing maximise button still offer
+    // it: undo such a maximise once the state change has settled.
+    QTimer::singleShot(0, this, [this] {
+        if (windowState() & Qt::WindowMaximized && !launcherMaximize_)
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program, the viewer included.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,86 @@
+// The main window: the entry list on the left, the page control on the
+// right, and the handlers of the elements on its pages.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+
+namespace zelvanor {
+
+class TClipboard;
+class TClock;
+class TForm2;
+class TListBox;
+class TPage;
+class TPageControl;
+class TShellOpener;
+class TSurface;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Client area at 96 dpi.
+    static constexpr QSize kClientSize{594, 373};
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TListBox* ListBox1 = nullptr;
+    TPageControl* PageControl1 = nullptr;
+
+    // The page at a list position (0..10), or none.
+    TPage* Page(int position) const;
+    // The surface that paints the caption or picture with this name
+    // (a page, or a group box), or none.
+    TSurface* SurfaceOf(std::string_view elementName) const;
+    // A caption's current text.
+    QString CaptionText(std::string_view name) const;
+    // A widget element (text block, button, group box) by name, or none.
+    QWidget* ElementWidget(std::string_view name) const;
+
+    // The diagram viewer that Button1Click shows.
+    void SetViewer(TForm2* viewer) { viewer_ = viewer; }
+
+    // Services, replaceable by tests.
+    void SetServices(TClipboard& clipboard, TShellOpener& opener);
+    void SetTypeAheadClock(const TClock& clock);
+
+    // Lets the next maximise through: the launcher may start the window
+    // maximised, which the user cannot do.
+    void AllowLauncherMaximize() { launcherMaximize_ = true; }
+
+    // Handlers.
+    void ListBox1Click();
+    void Button1Click();
+    void Label56Click();
+    void Label59Click();
+    void Label_sms2wmrClick();
+    void Label_wmrClick();
+    void Label_wmzClick();
+
+    // Runs the handler an element's OnClick names, through the error guard.
+    void Dispatch(const TPageElement& element);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CopyPurse(std::string_view purse, std::string_view indicator);
+    void OpenAddress(std::string_view address);
+
+    std::array<TPage*, kPageCount> pages_{};
+    TForm2* viewer_ = nullptr;
+    TClipboard* clipboard_;
+    TShellOpener* opener_;
+    bool launcherMaximize_ = false;
+};
+
+// The single instance, set while it exists.
+extern TForm1* Form1;
+
+}  // namespace zelvanor

@@ -1,0 +1,63 @@
+#include "toolkit/factory.h"
+
+#include <QEvent>
+
+#include "toolkit/button.h"
+#include "toolkit/groupbox.h"
+#include "toolkit/textblock.h"
+
+namespace zelvanor {
+namespace {
+
+void BuildElements(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch)
+{
+    QObject::connect(surface, &TSurface::CaptionClicked, surface, dispatch);
+    for (const TPageElement& e : elements) {
+        switch (e.Kind) {
+        case TElementKind::Caption: surface->AddCaption(e); break;
+        case TElementKind::Picture: surface->AddPicture(e); break;
+        case TElementKind::TextBlock: new TTextBlock(e, surface); break;
+        case TElementKind::Button: {
+            auto* button = new TButton(e, surface);
+            QObject::connect(button, &QPushButton::clicked, button, [&e, dispatch] { dispatch(e); });
+            break;
+        }
+        case TElementKind::GroupBox: {
+            auto* box = new TGroupBox(e, surface);
+            box->setProperty("takesFocus", true);
+            BuildElements(e.Children, box, dispatch);
+            break;
+        }
+        }
+    }
+}
+
+// Makes a page and everything on it refuse input without greying anything.
+void RefuseInput(QWidget* page)
+{
+    page->setAttribute(Qt::WA_TransparentForMouseEvents);
+    page->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : page->findChildren<QWidget*>()) {
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        child->setFocusPolicy(Qt::NoFocus);
+        child->setProperty("takesFocus", false);
+    }
+}
+
+}  // namespace
+
+TPage::TPage(const TCataloguePage& record, QWidget* parent) : TSurface(parent), record_(record)
+{
+    setObjectName(QString::fromLatin1(record.Name.data(), qsizetype(record.Name.size())));
+}
+
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent)
+{
+    auto* page = new TPage(record, parent);
+    BuildElements(record.Elements, page, dispatch);
+    if (!record.Enabled)
+        RefuseInput(page);
+    return page;
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,33 @@
+// Builds a page, with all its elements, from its catalogue record.
+#pragma once
+
+#include <functional>
+
+#include "catalogue/catalogue.h"
+#include "toolkit/surface.h"
+
+namespace zelvanor {
+
+// A catalogue page on screen. A page whose record says it takes no input
+// refuses every mouse and keyboard event, yet is drawn exactly like the
+// others.
+class TPage : public TSurface {
+    Q_OBJECT
+
+public:
+    TPage(const TCataloguePage& record, QWidget* parent);
+
+    const TCataloguePage& Record() const { return record_; }
+    bool TakesInput() const { return record_.Enabled; }
+
+private:
+    const TCataloguePage& record_;
+};
+
+// Called with an element whose OnClick names a handler, when it is clicked.
+using TClickDispatcher = std::function<void(const TPageElement&)>;
+
+// Builds the page and every element on it in creation order.
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent);
+
+}  // namespace zelvanor

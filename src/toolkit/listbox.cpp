@@ -1,0 +1,172 @@
+#include "toolkit/listbox.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "toolkit/clock.h"
+#include "toolkit/colours.h"
+#include "toolkit/font.h"
+
+namespace zelvanor {
+namespace {
+
+constexpr int kItemHeight = 13;
+
+// Entries as the classic list box draws them: 13 pixels high, text from
+// two pixels in, the selected one filled in the selection colour.
+class TEntryDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(1, kItemHeight);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& pal = option.palette;
+        if (selected)
+            painter->fillRect(option.rect, pal.color(QPalette::Highlight));
+        painter->setFont(option.font);
+        painter->setPen(selected ? pal.color(QPalette::HighlightedText) : ColourOf(TColour::clWindowText));
+        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.rect = option.rect;
+            focus.state = QStyle::State_KeyboardFocusChange;
+            focus.backgroundColor = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
+            const QWidget* widget = option.widget;
+            widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+};
+
+bool IsCharacterKey(const QKeyEvent* event)
+{
+    if (event->text().isEmpty())
+        return false;
+    const QChar c = event->text().front();
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Delete)
+        return false;
+    return c.unicode() != 0x7f;
+}
+
+}  // namespace
+
+TTypeAhead::TTypeAhead(const TClock& clock) : clock_(&clock) {}
+
+QString TTypeAhead::Type(QChar character)
+{
+    const qint64 now = clock_->NowMs();
+    if (typed_ && now - last_ >= kResetMs)
+        prefix_.clear();
+    typed_ = true;
+    last_ = now;
+    if (character == u'\b')
+        prefix_.chop(1);
+    else
+        prefix_ += character;
+    return prefix_;
+}
+
+int FindEntry(const QStringList& entries, const QString& prefix)
+{
+    if (prefix.isEmpty())
+        return entries.isEmpty() ? -1 : 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].startsWith(prefix, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+TListBox::TListBox(QWidget* parent, const TClock& clock) : QListWidget(parent), typeAhead_(clock)
+{
+    setItemDelegate(new TEntryDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setLineWidth(2);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(UiFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, ColourOf(TColour::clWindow));
+    setPalette(pal);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedIndex() >= 0)
+            Q_EMIT SelectionReported();
+    });
+}
+
+void TListBox::SetClock(const TClock& clock)
+{
+    typeAhead_ = TTypeAhead(clock);
+}
+
+int TListBox::SelectedIndex() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected())
+            return i;
+    return -1;
+}
+
+bool TListBox::IsSelected(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry && entry->isSelected();
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (IsCharacterKey(event)) {
+        if (!HandleCharacter(event))
+            event->ignore();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+// Returns whether the key is consumed: all but Backspace, Enter and Escape.
+bool TListBox::HandleCharacter(QKeyEvent* event)
+{
+    const QChar c = event->text().front();
+    const QString prefix = typeAhead_.Type(c);
+    QStringList entries;
+    for (int i = 0; i < count(); ++i)
+        entries << item(i)->text();
+    const int found = FindEntry(entries, prefix);
+    if (found >= 0) {
+        const QSignalBlocker blocker(this);
+        setCurrentRow(found, QItemSelectionModel::ClearAndSelect);
+        scrollToItem(item(found));
+        viewport()->update();
+    }
+    if (found >= 0)
+        Q_EMIT SelectionReported();
+    return !(c == u'\b' || c == u'\r' || c == u'\x1b');
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the entry that is already selected is reported too, so it
+    // shows that entry's page again after a tab click.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool wasSelected = index.isValid() && selectionModel()->isSelected(index);
+    QListWidget::mousePressEvent(event);
+    if (wasSelected && event->button() == Qt::LeftButton && selectionModel()->isSelected(index))
+        Q_EMIT SelectionReported();
+}
+
+void TListBox::focusInEvent(QFocusEvent* event)
+{
+    // Taking the focus selects nothing.
+    const QSignalBlocker blocker(this);
+    QListWidget::focusInEvent(event);
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,178 @@
+#include "toolkit/surface.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "toolkit/colours.h"
+#include "toolkit/font.h"
+#include "toolkit/picture.h"
+
+namespace zelvanor {
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The text as drawn: a single ampersand marks the next character (it is
+// not drawn) and two in a row draw one.
+QString VisibleText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                ++i;
+            else
+                continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QFont CaptionFont(const TPageElement& element)
+{
+    QFont font = UiFont();
+    font.setUnderline(element.Underline);
+    return font;
+}
+
+}  // namespace
+
+TSurface::TSurface(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TSurface::~TSurface() = default;
+
+QRect TSurface::CaptionRect(int left, int top, const QString& text, const QFont& font)
+{
+    QString visible = VisibleText(text);
+    if (visible.isEmpty())
+        visible = QStringLiteral(" ");
+    return QRect(left, top, QFontMetrics(font).horizontalAdvance(visible), kLineHeight);
+}
+
+void TSurface::AddCaption(const TPageElement& element)
+{
+    TPaintedItem item;
+    item.Element = &element;
+    item.Text = ToQString(element.Caption);
+    item.Rect = CaptionRect(element.Left, element.Top, item.Text, CaptionFont(element));
+    items_.push_back(std::move(item));
+}
+
+void TSurface::AddPicture(const TPageElement& element)
+{
+    TPaintedItem item;
+    item.Element = &element;
+    item.Rect = QRect(element.Left, element.Top, element.Width, element.Height);
+    item.Picture = std::make_shared<const TPicture>(ToQString(element.Picture));
+    items_.push_back(std::move(item));
+}
+
+const TPaintedItem* TSurface::Item(std::string_view name) const
+{
+    for (const TPaintedItem& item : items_)
+        if (item.Element->Name == name)
+            return &item;
+    return nullptr;
+}
+
+bool TSurface::SetCaptionText(std::string_view name, const QString& text)
+{
+    for (TPaintedItem& item : items_) {
+        if (item.Element->Name != name || item.Element->Kind != TElementKind::Caption)
+            continue;
+        const QRect old = item.Rect;
+        item.Text = text;
+        item.Rect = CaptionRect(old.left(), old.top(), text, CaptionFont(*item.Element));
+        update(old.united(item.Rect));
+        return true;
+    }
+    return false;
+}
+
+const TPaintedItem* TSurface::ItemAt(QPoint pos) const
+{
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->Rect.contains(pos))
+            return &*it;
+    return nullptr;
+}
+
+void TSurface::PaintBackground(QPainter& painter)
+{
+    painter.fillRect(rect(), ColourOf(TColour::clBtnFace));
+}
+
+void TSurface::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintBackground(painter);
+    for (const TPaintedItem& item : items_) {
+        const TPageElement& e = *item.Element;
+        if (item.Picture) {
+            item.Picture->Paint(painter, item.Rect, e.Stretch, e.Proportional);
+            continue;
+        }
+        painter.fillRect(item.Rect, ColourOf(TColour::clBtnFace));
+        painter.setFont(CaptionFont(e));
+        painter.setPen(ColourOf(e.FontColor));
+        painter.drawText(item.Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                         item.Text);
+    }
+}
+
+void TSurface::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = nullptr;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const TPaintedItem* item = ItemAt(event->position().toPoint());
+    if (item && !item->Element->OnClick.empty())
+        pressed_ = item->Element;
+}
+
+void TSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    const TPageElement* pressed = std::exchange(pressed_, nullptr);
+    if (!pressed || event->button() != Qt::LeftButton)
+        return;
+    const TPaintedItem* item = ItemAt(event->position().toPoint());
+    if (item && item->Element == pressed)
+        Q_EMIT CaptionClicked(*pressed);
+}
+
+void TSurface::mouseDoubleClickEvent(QMouseEvent*)
+{
+    // The second click of a double-click runs nothing.
+    pressed_ = nullptr;
+}
+
+void TSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    UpdateCursor(event->position().toPoint());
+}
+
+void TSurface::leaveEvent(QEvent*)
+{
+    unsetCursor();
+}
+
+void TSurface::UpdateCursor(QPoint pos)
+{
+    const TPaintedItem* item = ItemAt(pos);
+    if (item && item->Element->Cursor == TCursorKind::HandPoint)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+}  // namespace zelvanor

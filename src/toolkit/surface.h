@@ -1,0 +1,77 @@
+// A surface (a page, or a group box) on which captions and pictures are
+// painted in creation order. Elements with windows of their own (text
+// blocks, the button, the group box) are child widgets and so lie above
+// everything painted here. The surface also hit-tests its painted
+// captions for clicks and for the mouse pointer's shape.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+
+namespace zelvanor {
+
+class TPicture;
+
+// A caption or picture painted by its surface.
+struct TPaintedItem {
+    const TPageElement* Element = nullptr;
+    QRect Rect;     // in surface coordinates
+    QString Text;   // captions: the current text
+    std::shared_ptr<const TPicture> Picture;  // pictures
+};
+
+class TSurface : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TSurface(QWidget* parent = nullptr);
+    ~TSurface() override;
+
+    // Adds a caption, sized to its text, or a picture, above those added before.
+    void AddCaption(const TPageElement& element);
+    void AddPicture(const TPageElement& element);
+
+    // The painted items in creation order.
+    const std::vector<TPaintedItem>& Items() const { return items_; }
+    const TPaintedItem* Item(std::string_view name) const;
+
+    // Changes a caption's text; it re-sizes at once, its left and top kept.
+    // Returns false when no caption of that name is on this surface.
+    bool SetCaptionText(std::string_view name, const QString& text);
+
+    // The topmost painted item at a point, or none.
+    const TPaintedItem* ItemAt(QPoint pos) const;
+
+    // The box of a caption showing the given text: as wide as the text
+    // measured on one line (trailing spaces included; an empty text
+    // measures as one space), one line high.
+    static QRect CaptionRect(int left, int top, const QString& text, const QFont& font);
+
+Q_SIGNALS:
+    // A caption with a click handler was clicked (left press and release over it).
+    void CaptionClicked(const TPageElement& element);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+    // Paints the surface's own background and decoration; the default fills
+    // it with the button face colour.
+    virtual void PaintBackground(QPainter& painter);
+
+private:
+    void UpdateCursor(QPoint pos);
+
+    std::vector<TPaintedItem> items_;
+    const TPageElement* pressed_ = nullptr;
+};
+
+}  // namespace zelvanor

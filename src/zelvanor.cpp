@@ -1,0 +1,7 @@
+// ZelvanoR: a reference viewer for the glass-bodied chips on phone boards.
+#include "startup.h"
+
+int main(int argc, char** argv)
+{
+    return zelvanor::RunZelvanor(argc, argv);
+}
