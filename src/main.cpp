@@ -148,17 +148,17 @@ void TForm1::Button1Click()
 
 void TForm1::Label56Click()
 {
-    OpenAddress(addresses::kMemberProfile);
+    OpenAddress(addresses::MemberProfile());
 }
 
 void TForm1::Label59Click()
 {
-    OpenAddress(addresses::kFaqThread);
+    OpenAddress(addresses::FaqThread());
 }
 
 void TForm1::Label_sms2wmrClick()
 {
-    OpenAddress(addresses::kSmsTopUp);
+    OpenAddress(addresses::SmsTopUp());
 }
 
 void TForm1::Label_wmrClick()

@@ -128,6 +128,17 @@ void TListBox::keyPressEvent(QKeyEvent* event)
             event->ignore();
         return;
     }
+    if (!currentIndex().isValid() && count() > 0) {
+        // With nothing selected yet, the keys towards the top select the
+        // first entry and those towards the bottom move from it.
+        switch (event->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Home:
+        case Qt::Key_PageUp: setCurrentRow(0, QItemSelectionModel::ClearAndSelect); return;
+        default: selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        }
+    }
     QListWidget::keyPressEvent(event);
 }
 
@@ -164,9 +175,11 @@ void TListBox::mousePressEvent(QMouseEvent* event)
 
 void TListBox::focusInEvent(QFocusEvent* event)
 {
-    // Taking the focus selects nothing.
-    const QSignalBlocker blocker(this);
+    // Taking the focus selects nothing, and with nothing selected the first
+    // arrow key goes to the first entry.
     QListWidget::focusInEvent(event);
+    if (SelectedIndex() < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 }  // namespace zelvanor

@@ -1,0 +1,377 @@
+// The main window: its start-up state, the entry list (mouse, keys and
+// type-ahead) and the page control's tabs.
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+#include "Imgview.h"
+#include "main.h"
+#include "toolkit/application.h"
+#include "toolkit/clock.h"
+#include "toolkit/factory.h"
+#include "toolkit/listbox.h"
+#include "toolkit/pagecontrol.h"
+#include "toolkit/textblock.h"
+
+using namespace zelvanor;
+
+namespace {
+
+constexpr int kAbout = 10;
+
+// A character key typed after a pause: a negative pause stands for "none".
+struct TTyped {
+    QString Keys;
+    qint64 PauseMs;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void listEntriesAndTabs();
+    void typeAhead_data();
+    void typeAhead();
+    void typeAheadReselectionRunsHandler();
+    void typeAheadPassesOnBackspaceEnterEscape_data();
+    void typeAheadPassesOnBackspaceEnterEscape();
+    void findEntry_data();
+    void findEntry();
+    void arrowKeysBrowse_data();
+    void arrowKeysBrowse();
+    void mouseClickSelects();
+    void tabClickKeepsListSelection();
+    void ctrlTabWrapsAndListDoesNotFollow();
+    void tabRowArrowKeys();
+    void focusFollowsOnlyFromInsideThePage_data();
+    void focusFollowsOnlyFromInsideThePage();
+    void resizingMovesNothing();
+    void maximiseIsUndone();
+
+private:
+    void TypeKeys(const QString& keys, qint64 pauseMs);
+
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TForm2> viewer_;
+    TManualClock clock_;
+};
+
+void TestMainWindow::initTestCase()
+{
+    SetUpApplication(*qApp);
+}
+
+void TestMainWindow::init()
+{
+    form_ = std::make_unique<TForm1>();
+    viewer_ = std::make_unique<TForm2>();
+    form_->SetViewer(viewer_.get());
+    form_->SetTypeAheadClock(clock_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    viewer_.reset();
+    form_.reset();
+}
+
+void TestMainWindow::TypeKeys(const QString& keys, qint64 pauseMs)
+{
+    for (QChar c : keys) {
+        clock_.Advance(pauseMs);
+        QTest::keyClick(form_->ListBox1, c.toLatin1());
+    }
+}
+
+void TestMainWindow::startUpState()
+{
+    QCOMPARE(form_->windowTitle(), QStringLiteral("ZelvanoR"));
+    QCOMPARE(form_->size(), QSize(594, 373));
+    QCOMPARE(form_->PageControl1->ActiveIndex(), kAbout);
+    QCOMPARE(form_->PageControl1->TabBar()->currentIndex(), kAbout);
+    QVERIFY(form_->PageControl1->ActivePage()->isVisible());
+    QCOMPARE(form_->ListBox1->SelectedIndex(), -1);
+    QVERIFY(form_->ListBox1->selectedItems().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), form_->ListBox1);
+    QVERIFY(!viewer_->isVisible());
+    for (int i = 0; i < kAbout; ++i)
+        QVERIFY(!form_->Page(i)->isVisible());
+}
+
+void TestMainWindow::listEntriesAndTabs()
+{
+    QCOMPARE(form_->ListBox1->geometry(), QRect(0, 8, 97, 363));
+    QCOMPARE(form_->PageControl1->geometry(), QRect(103, 8, 490, 363));
+    QCOMPARE(form_->ListBox1->count(), kPageCount);
+    QCOMPARE(form_->PageControl1->Count(), kPageCount);
+    for (int i = 0; i < kPageCount; ++i) {
+        const TCataloguePage& page = *PageAt(i);
+        QCOMPARE(form_->ListBox1->item(i)->text().toStdString(), page.ListText);
+        QCOMPARE(form_->PageControl1->TabBar()->tabText(i).toStdString(), page.TabCaption);
+        QCOMPARE(form_->Page(i)->objectName().toStdString(), page.Name);
+    }
+    QCOMPARE(form_->ListBox1->item(8)->text(), QStringLiteral("TK65600B-G"));
+    QCOMPARE(form_->PageControl1->TabBar()->tabText(8), QStringLiteral("TK65600B"));
+    // Eleven tabs do not fit one row: the scroll arrows show.
+    QVERIFY(form_->PageControl1->TabBar()->usesScrollButtons());
+    // The list comes first in the Tab order, the row of tabs second.
+    QTest::keyClick(form_->ListBox1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form_->PageControl1->TabBar());
+}
+
+void TestMainWindow::typeAhead_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<qint64>("pauseMs");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("a") << "a" << qint64(0) << "About";
+    QTest::newRow("i") << "i" << qint64(0) << "IHF Amp";
+    QTest::newRow("t") << "t" << qint64(0) << "TK65600B-G";
+    QTest::newRow("T upper case") << "T" << qint64(0) << "TK65600B-G";
+    QTest::newRow("e") << "e" << qint64(0) << "EMIF03-SIM";
+    QTest::newRow("emif04 quickly") << "emif04" << qint64(100) << "EMIF04-MMC02F2";
+    QTest::newRow("emif04 just under the reset") << "emif04" << qint64(499) << "EMIF04-MMC02F2";
+    // Each key after half a second starts afresh: e, m (none), i, f, 0, 4 (none).
+    QTest::newRow("emif04 with pauses") << "emif04" << qint64(500) << "IHF Amp";
+    QTest::newRow("emif10-l") << "emif10-l" << qint64(10) << "EMIF10-LCD02F3";
+    QTest::newRow("no match keeps none") << "z" << qint64(0) << "";
+    QTest::newRow("backspace on empty prefix") << "\b" << qint64(0) << "EMIF03-SIM";
+    QTest::newRow("backspace shortens the prefix") << "ih\b" << qint64(10) << "IHF Amp";
+    QTest::newRow("prefix emptied by backspace") << "i\b" << qint64(10) << "EMIF03-SIM";
+    QTest::newRow("space") << "ihf " << qint64(10) << "IHF Amp";
+}
+
+void TestMainWindow::typeAhead()
+{
+    QFETCH(QString, keys);
+    QFETCH(qint64, pauseMs);
+    QFETCH(QString, selected);
+    clock_.Advance(10'000);
+    TypeKeys(keys, pauseMs);
+    const int index = form_->ListBox1->SelectedIndex();
+    QCOMPARE(index < 0 ? QString() : form_->ListBox1->item(index)->text(), selected);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), index < 0 ? kAbout : index);
+}
+
+void TestMainWindow::typeAheadReselectionRunsHandler()
+{
+    TypeKeys(QStringLiteral("i"), 0);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 7);
+    // Half a second later, l selects LP3928TLX-1828.
+    TypeKeys(QStringLiteral("l"), 500);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 6);
+    form_->PageControl1->SetActivePage(2);
+    // Typing the same entry again runs the handler although the selection
+    // does not change.
+    TypeKeys(QStringLiteral("l"), 500);
+    QCOMPARE(form_->ListBox1->SelectedIndex(), 6);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 6);
+}
+
+void TestMainWindow::typeAheadPassesOnBackspaceEnterEscape_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("consumed");
+    QTest::newRow("letter") << int(Qt::Key_A) << "a" << true;
+    QTest::newRow("digit") << int(Qt::Key_4) << "4" << true;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << "\b" << false;
+    QTest::newRow("enter") << int(Qt::Key_Return) << "\r" << false;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << "\x1b" << false;
+}
+
+void TestMainWindow::typeAheadPassesOnBackspaceEnterEscape()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, consumed);
+    // A filter on the window sees what the list passes on.
+    struct TSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            seen |= e->type() == QEvent::KeyPress;
+            return false;
+        }
+    } seen;
+    form_->installEventFilter(&seen);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(form_->ListBox1, &press);
+    form_->removeEventFilter(&seen);
+    QCOMPARE(!seen.seen, consumed);
+}
+
+void TestMainWindow::findEntry_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("index");
+    QTest::newRow("empty selects the first") << "" << 0;
+    QTest::newRow("exact") << "About" << 10;
+    QTest::newRow("mixed case") << "eMiF07" << 9;
+    QTest::newRow("longer than every entry") << "About this" << -1;
+    QTest::newRow("enter appended") << "a\r" << -1;
+}
+
+void TestMainWindow::findEntry()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, index);
+    QStringList entries;
+    for (const TCataloguePage& page : Catalogue())
+        entries << QString::fromUtf8(page.ListText.data(), qsizetype(page.ListText.size()));
+    QCOMPARE(FindEntry(entries, prefix), index);
+}
+
+void TestMainWindow::arrowKeysBrowse_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("down through the list")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                      Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10};
+    QTest::newRow("end, up, home") << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Home}
+                                   << QList<int>{10, 9, 0};
+    QTest::newRow("page down, page up") << QList<int>{Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageUp}
+                                        << QList<int>{0, 10, 0};
+}
+
+void TestMainWindow::arrowKeysBrowse()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, pages);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QTest::keyClick(form_->ListBox1, Qt::Key(keys[i]));
+        QCOMPARE(form_->ListBox1->SelectedIndex(), pages[i]);
+        QCOMPARE(form_->PageControl1->ActiveIndex(), pages[i]);
+        QVERIFY(form_->Page(pages[i])->isVisible());
+    }
+}
+
+void TestMainWindow::mouseClickSelects()
+{
+    TListBox* list = form_->ListBox1;
+    for (int i : {8, 3, 10, 0}) {
+        const QRect r = list->visualItemRect(list->item(i));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(list->SelectedIndex(), i);
+        QCOMPARE(form_->PageControl1->ActiveIndex(), i);
+    }
+}
+
+void TestMainWindow::tabClickKeepsListSelection()
+{
+    TListBox* list = form_->ListBox1;
+    QTabBar* tabs = form_->PageControl1->TabBar();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 1);
+    tabs->setCurrentIndex(3);  // as a tab click does
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 3);
+    QCOMPARE(list->SelectedIndex(), 1);
+    // Clicking the entry already selected shows its page again.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 1);
+    // A different entry shows its own page.
+    tabs->setCurrentIndex(5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 2);
+    // A real click on a visible tab.
+    const QRect tab = tabs->tabRect(tabs->currentIndex());
+    tabs->setCurrentIndex(0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 1);
+    Q_UNUSED(tab);
+}
+
+void TestMainWindow::ctrlTabWrapsAndListDoesNotFollow()
+{
+    QTabBar* tabs = form_->PageControl1->TabBar();
+    tabs->setFocus();
+    QCOMPARE(form_->PageControl1->ActiveIndex(), kAbout);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 0);
+    QCOMPARE(form_->ListBox1->SelectedIndex(), -1);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 1);
+    QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), kAbout);
+}
+
+void TestMainWindow::tabRowArrowKeys()
+{
+    QTabBar* tabs = form_->PageControl1->TabBar();
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 9);
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 8);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), 9);
+    QCOMPARE(form_->ListBox1->SelectedIndex(), -1);
+}
+
+void TestMainWindow::focusFollowsOnlyFromInsideThePage_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("focusedElement");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("focusAfter");
+    // From a text block on TK65600B to the enabled EMIF07 page: its first
+    // element that can take the focus.
+    QTest::newRow("to an enabled page") << 8 << "Memo41" << 9 << "Memo47";
+    QTest::newRow("to the About page") << 9 << "Memo48" << 10 << "GroupBox3";
+    QTest::newRow("to a page that takes no input") << 10 << "GroupBox3" << 0 << "TabRow";
+    QTest::newRow("focus in the list stays") << 8 << "ListBox1" << 9 << "ListBox1";
+}
+
+void TestMainWindow::focusFollowsOnlyFromInsideThePage()
+{
+    QFETCH(int, from);
+    QFETCH(QString, focusedElement);
+    QFETCH(int, to);
+    QFETCH(QString, focusAfter);
+    form_->PageControl1->SetActivePage(from);
+    QWidget* focused = form_->findChild<QWidget*>(focusedElement);
+    QVERIFY(focused);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    form_->PageControl1->SetActivePage(to);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+}
+
+void TestMainWindow::resizingMovesNothing()
+{
+    for (QSize size : {QSize(800, 600), QSize(300, 200), QSize(594, 373)}) {
+        form_->resize(size);
+        QCoreApplication::processEvents();
+        QCOMPARE(form_->ListBox1->geometry(), QRect(0, 8, 97, 363));
+        QCOMPARE(form_->PageControl1->geometry(), QRect(103, 8, 490, 363));
+    }
+}
+
+void TestMainWindow::maximiseIsUndone()
+{
+    QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    form_->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!(form_->windowState() & Qt::WindowMaximized));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,50 @@
+// The whole start-up sequence and shutdown: the main window is created
+// first, the viewer second and hidden; closing the main window while the
+// viewer is visible ends the program with exit code 0.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+#include "Imgview.h"
+#include "main.h"
+#include "startup.h"
+
+using namespace zelvanor;
+
+namespace {
+
+int g_failures = 0;
+int g_passes = 0;
+
+void Check(bool ok, const char* what)
+{
+    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
+    g_failures += !ok;
+    g_passes += ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TStartupOptions options;
+    bool painted = false;
+    options.OnFirstPaint = [&](QWidget& window) {
+        painted = true;
+        Check(&window == Form1, "the first window painted is the main window");
+        Check(Form2 && !Form2->isVisible(), "the viewer exists and is hidden");
+        Check(QApplication::applicationName() == QStringLiteral("zelvanor"), "application title is zelvanor");
+        Check(window.windowTitle() == QStringLiteral("ZelvanoR"), "main window caption is ZelvanoR");
+        Check(!QApplication::windowIcon().isNull(), "the application has an icon");
+        Form1->Button1Click();
+        Check(Form2->isVisible(), "the button shows the viewer");
+        // Close the main window from the event loop, as its close button does.
+        QTimer::singleShot(0, Form1, [] { Form1->close(); });
+    };
+    const int code = RunZelvanor(argc, argv, options);
+    Check(painted, "the main window was painted");
+    Check(code == 0, "exit code 0 with the viewer visible");
+    Check(!Form1 && !Form2, "both windows are gone");
+    std::printf("%d passed, %d failed\n", g_passes, g_failures);
+    return g_failures == 0 ? 0 : 1;
+}
