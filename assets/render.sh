@@ -12,7 +12,8 @@
 #   libjpeg-turbo-progs  cjpeg
 #   imagemagick          convert (PNG to PPM/RGBA)
 #   python3              the small ICO writer below
-#   fonts-liberation     Liberation Sans / Liberation Serif, used by the lettering
+#   fonts-liberation     Liberation Sans, Sans Narrow and Serif, used by the lettering
+#   fonts-dejavu-core    DejaVu Sans, the circuit's note
 #
 # Usage: sh assets/render.sh            (from anywhere; writes next to the sources)
 set -eu
@@ -35,13 +36,18 @@ if [ -n "$missing" ]; then
     echo "    apt-get install$missing" >&2
     exit 1
 fi
-for family in "Liberation Sans" "Liberation Serif"; do
-    case "$(fc-match -f '%{family}' "$family")" in
-        *"$family"*) ;;
-        *) echo "render.sh: font '$family' not found; install the Debian package fonts-liberation" >&2
+# fontconfig falls back silently to another family; refuse to render with it
+font() {  # font FAMILY PACKAGE
+    case "$(fc-match -f '%{family}' "$1")" in
+        *"$1"*) ;;
+        *) echo "render.sh: font '$1' not found; install the Debian package $2" >&2
            exit 1 ;;
     esac
-done
+}
+font "Liberation Sans" fonts-liberation
+font "Liberation Sans Narrow" fonts-liberation
+font "Liberation Serif" fonts-liberation
+font "DejaVu Sans" fonts-dejavu-core
 
 # picture: SVG source name, width, height (the size each picture must have)
 picture() {

@@ -9,7 +9,7 @@ libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
 xvfb xauth openbox xdotool xclip x11-utils wmctrl imagemagick
 desktop-file-utils appstream
-clang libclang-rt-14-dev valgrind"
+clang libclang-rt-14-dev valgrind python3"
 
 missing=""
 for p in $packages; do

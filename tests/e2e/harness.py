@@ -1,0 +1,251 @@
+"""Drives the real zelvanor binary on a private X display (Xvfb + openbox),
+with xdotool for input, xwininfo/xprop for window facts, xclip for the
+clipboard and ImageMagick's import for screenshots."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BINARY = os.environ.get("ZELVANOR_BINARY", "")
+ARTIFACTS = os.environ.get("ZELVANOR_E2E_ARTIFACTS", tempfile.gettempdir())
+
+
+def _free_display():
+    for n in range(91, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return n
+    raise RuntimeError("no free X display number")
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Snapshot:
+    """A screenshot in memory (binary PPM)."""
+
+    def __init__(self, ppm):
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not ppm[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(ppm[start:pos])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError("not an 8-bit binary PPM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[pos + 1:]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+
+class Desktop:
+    """A private X server with a window manager."""
+
+    def __init__(self, width=1024, height=768):
+        self.number = _free_display()
+        self.display = f":{self.number}"
+        self.size = (width, height)
+        self.procs = []
+
+    def __enter__(self):
+        xvfb = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}"), what="Xvfb")
+        wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, what="X server")
+        wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, what="openbox")
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.procs):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("QT_QPA_PLATFORM", None)
+        if extra:
+            env.update(extra)
+        return env
+
+    def run(self, args, check=True, input=None):
+        return subprocess.run(args, env=self.env(), capture_output=True, text=True, check=check, input=input)
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *map(str, args)]).stdout.strip()
+
+    def screenshot(self, path, window="root"):
+        self.run(["import", "-window", str(window), path])
+        return path
+
+    def snapshot(self):
+        """The whole screen, as a Snapshot to read pixels from."""
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env(),
+                              capture_output=True, check=True).stdout
+        return Snapshot(data)
+
+    def pixel(self, x, y):
+        """The RGB of one screen pixel."""
+        return self.snapshot().pixel(x, y)
+
+    def clipboard(self):
+        r = self.run(["xclip", "-o", "-selection", "clipboard"], check=False)
+        return r.stdout if r.returncode == 0 else None
+
+    def clipboard_targets(self):
+        r = self.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], check=False)
+        return r.stdout.split() if r.returncode == 0 else []
+
+    def visible_windows(self, name):
+        r = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], check=False)
+        return [int(w) for w in r.stdout.split()]
+
+    def active_window(self):
+        r = self.run(["xdotool", "getactivewindow"], check=False)
+        return int(r.stdout) if r.returncode == 0 and r.stdout.strip() else None
+
+    def geometry(self, window):
+        """Client area of a window: (x, y, width, height) on screen."""
+        out = self.run(["xwininfo", "-id", str(window)]).stdout
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+
+    def frame_extents(self, window):
+        """left, right, top, bottom of the window manager's frame."""
+        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+
+    def prop(self, window, name):
+        return self.run(["xprop", "-id", str(window), name]).stdout.strip()
+
+
+class App:
+    """The zelvanor binary running on a desktop."""
+
+    def __init__(self, desktop, extra_env=None):
+        self.desktop = desktop
+        self.proc = subprocess.Popen([BINARY], env=desktop.env(extra_env), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+        self.main = wait_until(lambda: self._find("ZelvanoR"), what="the main window")
+        self.origin = self.desktop.geometry(self.main)[:2]
+        # Let the first paint settle.
+        time.sleep(0.3)
+
+    def _find(self, name):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"zelvanor exited early with {self.proc.returncode}: {self.proc.stderr.read()}")
+        found = self.desktop.visible_windows(name)
+        return found[0] if found else None
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+    def wait_exit(self, timeout=10):
+        return self.proc.wait(timeout)
+
+    # Input in main-window client coordinates.
+    def move(self, x, y):
+        self.desktop.xdotool("mousemove", self.origin[0] + x, self.origin[1] + y)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.desktop.xdotool("click", button)
+        time.sleep(0.15)
+
+    def key(self, *keys):
+        self.desktop.xdotool("key", "--clearmodifiers", *keys)
+        time.sleep(0.15)
+
+    def type(self, text, delay_ms=50):
+        self.desktop.xdotool("type", "--delay", delay_ms, text)
+        time.sleep(0.15)
+
+    def pixel(self, x, y):
+        return self.desktop.pixel(self.origin[0] + x, self.origin[1] + y)
+
+    def wait_pixel(self, x, y, expected, timeout=3.0):
+        """Waits until a pixel shows the expected colour; returns what it shows last."""
+        seen = [None]
+
+        def matches():
+            seen[0] = self.pixel(x, y)
+            return seen[0] == tuple(expected)
+
+        try:
+            wait_until(matches, timeout=timeout, interval=0.1)
+        except AssertionError:
+            pass
+        return seen[0]
+
+    def snapshot(self):
+        """A screenshot whose pixel() takes main-window client coordinates."""
+        shot = self.desktop.snapshot()
+        ox, oy = self.origin
+        return type("ClientSnapshot", (), {"pixel": lambda _, x, y: shot.pixel(ox + x, oy + y)})()
+
+    def list_entry(self, index):
+        """Centre of a list entry: the list sits at 0,8 with a 2-px edge, 13-px items."""
+        return (40, 8 + 2 + 13 * index + 6)
+
+    def tab_row(self):
+        """A point on the row of tabs (page control at 103,8)."""
+        return (103 + 20, 8 + 10)
+
+
+class E2ETest(unittest.TestCase):
+    """Each test gets a fresh desktop and program; failures keep a screenshot."""
+
+    app_env = None
+
+    def setUp(self):
+        if not BINARY or not os.path.exists(BINARY):
+            self.skipTest("ZELVANOR_BINARY is not set")
+        self.desktop = Desktop().__enter__()
+        self.addCleanup(self.desktop.__exit__, None, None, None)
+        self.app = App(self.desktop, self.app_env)
+        self.addCleanup(self.app.close)
+
+    def tearDown(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and (not outcome.success or any(
+            test is self for test, _ in outcome.result.failures + outcome.result.errors))
+        if failed and hasattr(self, "desktop"):
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            path = os.path.join(ARTIFACTS, f"{self.id()}.png")
+            try:
+                self.desktop.screenshot(path)
+                print(f"screenshot of the failure: {path}")
+            except Exception:
+                pass

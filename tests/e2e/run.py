@@ -1,0 +1,21 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end suites against the zelvanor binary given as argument."""
+
+import os
+import sys
+import unittest
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+
+if len(sys.argv) > 1:
+    os.environ["ZELVANOR_BINARY"] = os.path.abspath(sys.argv[1])
+if len(sys.argv) > 2:
+    os.environ["ZELVANOR_E2E_ARTIFACTS"] = os.path.abspath(sys.argv[2])
+pattern = os.environ.get("ZELVANOR_E2E_PATTERN", "test_*.py")
+
+suite = unittest.defaultTestLoader.discover(here, pattern=pattern)
+result = unittest.TextTestRunner(verbosity=2).run(suite)
+failed = len(result.failures) + len(result.errors)
+print(f"{result.testsRun - failed - len(result.skipped)} passed, {failed} failed, {len(result.skipped)} skipped")
+sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
