@@ -115,8 +115,18 @@ class Desktop:
         return self.snapshot().pixel(x, y)
 
     def clipboard(self):
-        r = self.run(["xclip", "-o", "-selection", "clipboard"], check=False)
+        try:
+            r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env(), capture_output=True,
+                               text=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            return None
         return r.stdout if r.returncode == 0 else None
+
+    def set_clipboard(self, text):
+        """Puts text on the clipboard from another program (xclip stays to serve it)."""
+        p = subprocess.Popen(["xclip", "-selection", "clipboard"], env=self.env(), stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+        p.communicate(text, timeout=5)
 
     def clipboard_targets(self):
         r = self.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], check=False)

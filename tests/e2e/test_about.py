@@ -1,0 +1,78 @@
+"""The About page: purse numbers to the clipboard, links to the browser,
+hints over the purses."""
+
+import os
+import stat
+import tempfile
+import time
+
+from harness import E2ETest, wait_until
+
+# The About page sits at 107,32 in the main window; GroupBox3 at 16,226 in it.
+GROUP = (107 + 16, 32 + 226)
+LABEL_WMR = (GROUP[0] + 9 + 30, GROUP[1] + 22 + 6)
+LABEL_WMZ = (GROUP[0] + 9 + 30, GROUP[1] + 41 + 6)
+LABEL_SMS = (GROUP[0] + 9 + 20, GROUP[1] + 60 + 6)
+LABEL56 = (107 + 48 + 15, 32 + 83 + 6)
+LABEL59 = (107 + 141 + 100, 32 + 104 + 6)
+LIME = (0, 255, 0)
+
+
+class Purses(E2ETest):
+    def test_clicking_purses_copies_them(self):
+        app, d = self.app, self.desktop
+        # Something else on the clipboard first.
+        d.set_clipboard("held before")
+        wait_until(lambda: d.clipboard() == "held before", what="xclip to own the clipboard")
+        app.click(*LABEL_WMR)
+        self.assertEqual(wait_until(lambda: d.clipboard() == "R173846209358" and d.clipboard()), "R173846209358")
+        # The indicator beside the purse now reads its confirmation in lime,
+        # well right of where "-" ended.
+        self.assertEqual(app.wait_pixel(*self.lime_pixel_of(22)), LIME)
+        app.click(*LABEL_WMZ)
+        wait_until(lambda: d.clipboard() == "Z280734165982", what="the second purse on the clipboard")
+        self.assertIn("UTF8_STRING", d.clipboard_targets())
+        self.assertNotIn("text/html", d.clipboard_targets())
+
+    def lime_pixel_of(self, top):
+        """A lime pixel of the wide confirmation text in its row, if any."""
+        shot = self.app.snapshot()
+        for x in range(GROUP[0] + 95 + 20, GROUP[0] + 95 + 100):
+            for y in range(GROUP[1] + top + 2, GROUP[1] + top + 11):
+                if shot.pixel(x, y) == LIME:
+                    return (x, y, LIME)
+        return (GROUP[0] + 95 + 20, GROUP[1] + top + 6, LIME)
+
+
+class Links(E2ETest):
+    def setUp(self):
+        # A recording xdg-open first on PATH stands in for the browser.
+        self.bin = tempfile.mkdtemp(prefix="zelvanor-e2e-")
+        self.record = os.path.join(self.bin, "opened.txt")
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
+        os.chmod(opener, os.stat(opener).st_mode | stat.S_IEXEC)
+        self.app_env = {"PATH": self.bin + ":" + os.environ.get("PATH", ""), "BROWSER": "",
+                        "DEFAULT_BROWSER": ""}
+        super().setUp()
+
+    def opened(self):
+        try:
+            with open(self.record) as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
+
+    def test_each_link_opens_its_address(self):
+        cases = [
+            (LABEL56, "http://forum.example/forum/member.php?u=1"),
+            (LABEL59, "http://forum.example/forum/showthread.php?t=1"),
+            (LABEL_SMS, "http://sms2wmr.example/index/0-10"),
+        ]
+        for n, (point, address) in enumerate(cases, start=1):
+            self.app.click(*point)
+            wait_until(lambda: len(self.opened()) == n, what=f"the opener to receive {address}")
+            self.assertEqual(self.opened()[-1], address)
+        # The program is still running and did not wait.
+        self.assertIsNone(self.app.proc.poll())

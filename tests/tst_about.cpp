@@ -1,0 +1,263 @@
+// The About page's clickable captions: three links handed to the desktop's
+// opener and two purse numbers copied to the clipboard with a confirmation.
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <memory>
+
+#include "Imgview.h"
+#include "catalogue/addresses.h"
+#include "main.h"
+#include "toolkit/application.h"
+#include "toolkit/pagecontrol.h"
+#include "toolkit/services.h"
+#include "toolkit/surface.h"
+
+using namespace zelvanor;
+
+namespace {
+
+const QString kCopied = QStringLiteral("скопировано в буфер");
+
+class TFakeClipboard final : public TClipboard {
+public:
+    void SetText(const QString& text) override
+    {
+        if (refuse)
+            throw TPlatformError("Cannot open clipboard");
+        this->text = text;
+        ++writes;
+    }
+    bool refuse = false;
+    QString text = QStringLiteral("held before");
+    int writes = 0;
+};
+
+class TFakeOpener final : public TShellOpener {
+public:
+    void Open(const QString& address) override { opened << address; }
+    QStringList opened;
+};
+
+class TRecordingPresenter final : public TErrorPresenter {
+public:
+    void ShowError(const QString& text) override { shown << text; }
+    QStringList shown;
+};
+
+}  // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void linksOpenTheirAddresses_data();
+    void linksOpenTheirAddresses();
+    void pursesCopyAndConfirm_data();
+    void pursesCopyAndConfirm();
+    void indicatorsChangeOnceAndIndependently();
+    void refusedClipboardShowsTheErrorAndChangesNothing();
+    void clicksThatRunNothing_data();
+    void clicksThatRunNothing();
+    void doubleClickRunsOnce();
+    void realClipboardHoldsOnlyThePurseText();
+    void worksWhateverPageWasShownBefore();
+
+private:
+    TSurface* SurfaceOf(const char* name) const { return form_->SurfaceOf(name); }
+    QPoint CentreOf(const char* name) const { return SurfaceOf(name)->Item(name)->Rect.center(); }
+    void Click(const char* name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(SurfaceOf(name), button, {}, CentreOf(name));
+    }
+
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TForm2> viewer_;
+    TFakeClipboard clipboard_;
+    TFakeOpener opener_;
+    TRecordingPresenter presenter_;
+};
+
+void TestAbout::initTestCase()
+{
+    SetUpApplication(*qApp);
+}
+
+void TestAbout::init()
+{
+    clipboard_ = TFakeClipboard();
+    opener_.opened.clear();
+    presenter_.shown.clear();
+    SetErrorPresenter(&presenter_);
+    form_ = std::make_unique<TForm1>();
+    viewer_ = std::make_unique<TForm2>();
+    form_->SetViewer(viewer_.get());
+    form_->SetServices(clipboard_, opener_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestAbout::cleanup()
+{
+    viewer_.reset();
+    form_.reset();
+    SetErrorPresenter(nullptr);
+}
+
+void TestAbout::linksOpenTheirAddresses_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("Purrlo") << "Label56" << QString::fromStdString(addresses::MemberProfile());
+    QTest::newRow("FAQ thread") << "Label59" << QString::fromStdString(addresses::FaqThread());
+    QTest::newRow("sms2wmr") << "Label_sms2wmr" << QString::fromStdString(addresses::SmsTopUp());
+}
+
+void TestAbout::linksOpenTheirAddresses()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, address);
+    Click(qPrintable(caption));
+    QCOMPARE(opener_.opened, QStringList{address});
+    QCOMPARE(clipboard_.writes, 0);
+    QCoreApplication::processEvents();
+    QVERIFY(presenter_.shown.isEmpty());
+}
+
+void TestAbout::pursesCopyAndConfirm_data()
+{
+    QTest::addColumn<QString>("purse");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("indicator");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("rouble purse") << "Label_wmr" << "R173846209358" << "LbCopied1" << "LbCopied2";
+    QTest::newRow("dollar purse") << "Label_wmz" << "Z280734165982" << "LbCopied2" << "LbCopied1";
+}
+
+void TestAbout::pursesCopyAndConfirm()
+{
+    QFETCH(QString, purse);
+    QFETCH(QString, number);
+    QFETCH(QString, indicator);
+    QFETCH(QString, other);
+    const QByteArray name = indicator.toLatin1();
+    const QRect before = SurfaceOf(name)->Item(name.constData())->Rect;
+    QCOMPARE(form_->CaptionText(name.constData()), QStringLiteral("-"));
+
+    Click(qPrintable(purse));
+
+    QCOMPARE(clipboard_.text, number);
+    QCOMPARE(clipboard_.text, form_->CaptionText(purse.toStdString()));
+    QCOMPARE(form_->CaptionText(name.constData()), kCopied);
+    QCOMPARE(form_->CaptionText(other.toStdString()), QStringLiteral("-"));
+    // The indicator grows to fit its new text, its left and top kept.
+    const QRect after = SurfaceOf(name)->Item(name.constData())->Rect;
+    QCOMPARE(after.topLeft(), before.topLeft());
+    QCOMPARE(after.left(), 95);
+    QVERIFY(after.width() > before.width());
+    QVERIFY(opener_.opened.isEmpty());
+}
+
+void TestAbout::indicatorsChangeOnceAndIndependently()
+{
+    Click("Label_wmr");
+    Click("Label_wmz");
+    QCOMPARE(clipboard_.text, QStringLiteral("Z280734165982"));
+    QCOMPARE(form_->CaptionText("LbCopied1"), kCopied);
+    QCOMPARE(form_->CaptionText("LbCopied2"), kCopied);
+    // Copying again repeats the copy and changes nothing visible.
+    const QRect rect = SurfaceOf("LbCopied1")->Item("LbCopied1")->Rect;
+    Click("Label_wmr");
+    QCOMPARE(clipboard_.writes, 3);
+    QCOMPARE(clipboard_.text, QStringLiteral("R173846209358"));
+    QCOMPARE(SurfaceOf("LbCopied1")->Item("LbCopied1")->Rect, rect);
+    QCOMPARE(form_->CaptionText("LbCopied2"), kCopied);
+}
+
+void TestAbout::refusedClipboardShowsTheErrorAndChangesNothing()
+{
+    clipboard_.refuse = true;
+    Click("Label_wmr");
+    QTRY_COMPARE(presenter_.shown, QStringList{QStringLiteral("Cannot open clipboard.")});
+    QCOMPARE(clipboard_.text, QStringLiteral("held before"));
+    QCOMPARE(form_->CaptionText("LbCopied1"), QStringLiteral("-"));
+    // The program goes on: the next copy works.
+    clipboard_.refuse = false;
+    Click("Label_wmr");
+    QCOMPARE(clipboard_.text, QStringLiteral("R173846209358"));
+    QCOMPARE(form_->CaptionText("LbCopied1"), kCopied);
+    QCOMPARE(presenter_.shown.size(), 1);
+}
+
+void TestAbout::clicksThatRunNothing_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("button");
+    QTest::newRow("caption without handler") << "Label55" << int(Qt::LeftButton);
+    QTest::newRow("indicator") << "LbCopied1" << int(Qt::LeftButton);
+    QTest::newRow("explanation") << "Label54" << int(Qt::LeftButton);
+    QTest::newRow("right button on a purse") << "Label_wmr" << int(Qt::RightButton);
+    QTest::newRow("middle button on a link") << "Label59" << int(Qt::MiddleButton);
+}
+
+void TestAbout::clicksThatRunNothing()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, button);
+    Click(qPrintable(caption), Qt::MouseButton(button));
+    QCOMPARE(clipboard_.writes, 0);
+    QVERIFY(opener_.opened.isEmpty());
+    QCOMPARE(form_->CaptionText("LbCopied1"), QStringLiteral("-"));
+}
+
+void TestAbout::doubleClickRunsOnce()
+{
+    TSurface* surface = SurfaceOf("Label59");
+    const QPoint at = CentreOf("Label59");
+    // A double-click arrives as a click, then a press, the double-click and
+    // a release.
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
+    QCOMPARE(opener_.opened.size(), 1);
+    // Pressed on the caption and released elsewhere: nothing.
+    QTest::mousePress(surface, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(opener_.opened.size(), 1);
+}
+
+void TestAbout::realClipboardHoldsOnlyThePurseText()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    auto* before = new QMimeData;
+    before->setImageData(picture);
+    before->setHtml(QStringLiteral("<b>rich</b>"));
+    clipboard->setMimeData(before);
+    QVERIFY(clipboard->mimeData()->hasImage());
+
+    DesktopClipboard().SetText(QStringLiteral("R173846209358"));
+
+    const QMimeData* now = clipboard->mimeData();
+    QCOMPARE(now->text(), QStringLiteral("R173846209358"));
+    QVERIFY(!now->hasImage());
+    QVERIFY(!now->hasHtml());
+    QCOMPARE(now->formats(), QStringList{QStringLiteral("text/plain")});
+}
+
+void TestAbout::worksWhateverPageWasShownBefore()
+{
+    form_->PageControl1->SetActivePage(8);
+    form_->PageControl1->SetActivePage(10);
+    Click("Label_wmz");
+    QCOMPARE(clipboard_.text, QStringLiteral("Z280734165982"));
+}
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"
