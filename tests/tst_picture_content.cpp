@@ -163,7 +163,7 @@ class TestPictureContent : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void encoding_data();
     void encoding();
     void balls_data();
