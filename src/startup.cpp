@@ -7,6 +7,7 @@
 
 #include "Imgview.h"
 #include "main.h"
+#include "toolkit/icon.h"
 
 namespace zelvanor {
 namespace {
@@ -41,7 +42,9 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
 {
     QApplication app(argc, argv);
     SetUpApplication(app);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.ico")));
+    // The application's icon, before either window: neither has one of its
+    // own, so both show this one.
+    QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
 
     auto form1 = std::make_unique<TForm1>();
     auto form2 = std::make_unique<TForm2>();

@@ -2,12 +2,14 @@
 // first, the viewer second and hidden; closing the main window while the
 // viewer is visible ends the program with exit code 0.
 #include <QApplication>
+#include <QResource>
 #include <QTimer>
 #include <cstdio>
 
 #include "Imgview.h"
 #include "main.h"
 #include "startup.h"
+#include "toolkit/icon.h"
 
 using namespace zelvanor;
 
@@ -23,6 +25,19 @@ void Check(bool ok, const char* what)
     g_passes += ok;
 }
 
+// The application's icon holds exactly the built-in MAINICON image.
+bool MainIconShown()
+{
+    const QByteArray file = QResource(QStringLiteral(":/icons/mainicon.ico")).uncompressedData();
+    const std::vector<TIconEntry> entries = ReadIconDirectory(file);
+    if (entries.size() != 1)
+        return false;
+    const QImage expected = DecodeIconImage(file, entries[0]).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QIcon icon = QApplication::windowIcon();
+    return icon.availableSizes() == QList<QSize>{QSize(16, 16)}
+        && icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == expected;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -36,6 +51,10 @@ int main(int argc, char** argv)
         Check(QApplication::applicationName() == QStringLiteral("zelvanor"), "application title is zelvanor");
         Check(window.windowTitle() == QStringLiteral("ZelvanoR"), "main window caption is ZelvanoR");
         Check(!QApplication::windowIcon().isNull(), "the application has an icon");
+        Check(MainIconShown(), "the application's icon is MAINICON's 16x16 image");
+        Check(window.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey()
+                  && Form2->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey(),
+              "both windows show the application's icon");
         Form1->Button1Click();
         Check(Form2->isVisible(), "the button shows the viewer");
         // Close the main window from the event loop, as its close button does.

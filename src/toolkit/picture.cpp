@@ -1,10 +1,31 @@
 #include "toolkit/picture.h"
 
-#include <QImageReader>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QResource>
+#include <QScreen>
 #include <cmath>
 
+#include "toolkit/jpeg.h"
+
 namespace zelvanor {
+namespace {
+
+QByteArray ResourceBytes(const QString& path, bool* found)
+{
+    const QResource resource(path);
+    *found = resource.isValid() && resource.data() != nullptr;
+    // Uncompressed data is handed out in place, without a copy.
+    return *found ? resource.uncompressedData() : QByteArray();
+}
+
+int DisplayDepth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 32;
+}
+
+}  // namespace
 
 QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional)
 {
@@ -37,35 +58,92 @@ QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional)
     return QRect(0, 0, width, height);
 }
 
-TPicture::TPicture(QString resource) : resource_(std::move(resource)) {}
-
-bool TPicture::IsIcon() const
+TPicture::TPicture(const QString& resource) : name_(resource), icon_(resource.endsWith(QLatin1String(".ico")))
 {
-    return resource_.endsWith(QLatin1String(".ico"));
+    bool found = false;
+    encoded_ = ResourceBytes(resource, &found);
+    if (found)
+        ReadHeader();
+    else
+        Fail(QStringLiteral("no such built-in picture"));
 }
 
-QSize TPicture::Size() const
+TPicture::TPicture(QString name, QByteArray encoded)
+    : name_(std::move(name)), encoded_(std::move(encoded)), icon_(name_.endsWith(QLatin1String(".ico")))
 {
-    if (IsIcon())
-        return QSize(32, 32);
-    return QImageReader(resource_).size();
+    ReadHeader();
+}
+
+void TPicture::ReadHeader()
+{
+    QString error;
+    if (icon_) {
+        const std::vector<TIconEntry> entries = ReadIconDirectory(encoded_, &error);
+        const int nearest = NearestIconEntry(entries);
+        if (nearest < 0) {
+            Fail(error);
+            return;
+        }
+        iconEntry_ = entries[size_t(nearest)];
+        size_ = iconEntry_->Size;
+        return;
+    }
+    const QSize size = ReadJpegSize(encoded_, &error);
+    if (size.isValid())
+        size_ = size;
+    else
+        Fail(error);
+}
+
+void TPicture::Fail(const QString& why) const
+{
+    if (damaged_)
+        return;
+    damaged_ = true;
+    decoded_ = true;
+    pixels_ = QImage();
+    qWarning("zelvanor: the picture %s cannot be shown: %s", qUtf8Printable(name_), qUtf8Printable(why));
+}
+
+void TPicture::Decode() const
+{
+    if (decoded_)
+        return;
+    decoded_ = true;
+    QString error;
+    QImage pixels = icon_ ? DecodeIconImage(encoded_, *iconEntry_, &error)
+                          : DecodeJpeg(encoded_, JpegOutputForDepth(DisplayDepth()), &error);
+    if (pixels.isNull())
+        Fail(error);
+    else
+        pixels_ = std::move(pixels);
+}
+
+const QImage& TPicture::Pixels() const
+{
+    Decode();
+    return pixels_;
 }
 
 void TPicture::Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional) const
 {
-    if (!decoded_) {
-        decoded_ = true;
-        image_ = QImage(resource_);
-    }
-    if (image_.isNull())
+    const QImage& pixels = Pixels();
+    if (pixels.isNull() || box.isEmpty())
         return;
-    const QRect dest = PlacePicture(Size(), box.size(), stretch, proportional).translated(box.topLeft());
+    const QRect dest = PlacePicture(size_, box.size(), stretch, proportional).translated(box.topLeft());
+    if (icon_ || dest.size() == pixels.size()) {
+        // At its own size from the destination's corner, cut at the box's
+        // right and bottom edges.
+        const QRect shown = QRect(dest.topLeft(), pixels.size()) & box;
+        if (!shown.isEmpty())
+            painter.drawImage(shown.topLeft(), pixels, shown.translated(-dest.topLeft()));
+        return;
+    }
+    if (dest.isEmpty())
+        return;
     painter.save();
-    painter.setClipRect(box);
-    if (IsIcon() || dest.size() == image_.size())
-        painter.drawImage(dest.topLeft(), image_);
-    else
-        painter.drawImage(dest, image_);
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawImage(dest, pixels);
     painter.restore();
 }
 

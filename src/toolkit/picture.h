@@ -2,11 +2,14 @@
 // and the rule that places a picture in its box.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <memory>
+#include <optional>
+
+#include "toolkit/icon.h"
 
 class QPainter;
 
@@ -18,23 +21,49 @@ QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional);
 
 class TPicture {
 public:
-    // The picture behind a resource path (":/pictures/..."); the encoded
-    // file is only read, not decoded.
-    explicit TPicture(QString resource);
+    // The picture behind a resource path (":/pictures/..."). A name ending
+    // in ".ico" is an icon file, any other a JPEG file. Only the header is
+    // read here, for the size.
+    explicit TPicture(const QString& resource);
+    // The same for an encoded file held elsewhere; name is what reports use.
+    TPicture(QString name, QByteArray encoded);
 
-    // The size used for placing: the JPEG frame size, or 32x32 for an icon.
-    QSize Size() const;
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
 
-    // Draws the picture into the box, clipped to it. The pixels are decoded
-    // on the first call and kept.
+    const QString& Name() const { return name_; }
+    bool IsIcon() const { return icon_; }
+
+    // The size used for placing: the JPEG frame size, or for an icon the
+    // size of the image that is drawn (the one nearest 32x32). Empty for a
+    // picture whose header cannot be read.
+    QSize Size() const { return size_; }
+
+    // Draws the picture into the box, clipped to it; where the box is not
+    // covered nothing is drawn, so the background shows. The pixels are
+    // decoded on the first call and kept. A damaged picture is reported once
+    // (on stderr) and draws nothing.
     void Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional) const;
 
-    bool IsIcon() const;
+    // The pixels as drawn, decoding them now if that has not happened yet;
+    // a null image for a damaged picture.
+    const QImage& Pixels() const;
+    bool IsDecoded() const { return decoded_; }
+    bool IsDamaged() const { return damaged_; }
 
 private:
-    QString resource_;
-    mutable QImage image_;
+    void ReadHeader();
+    void Fail(const QString& why) const;
+    void Decode() const;
+
+    QString name_;
+    QByteArray encoded_;  // for a built-in picture, the program's own copy (not duplicated)
+    bool icon_ = false;
+    QSize size_{0, 0};
+    std::optional<TIconEntry> iconEntry_;
+    mutable QImage pixels_;
     mutable bool decoded_ = false;
+    mutable bool damaged_ = false;
 };
 
 }  // namespace zelvanor
