@@ -138,6 +138,8 @@ private Q_SLOTS:
     void damagedFilesFail_data();
     void damagedFilesFail();
     void scrambledScansNeverCrash();
+    void oversizedFrameRefused_data();
+    void oversizedFrameRefused();
 };
 
 void TestJpeg::builtInFiles_data()
@@ -339,6 +341,40 @@ void TestJpeg::scrambledScansNeverCrash()
         }
     }
     QVERIFY(failed > 0);
+}
+
+void TestJpeg::oversizedFrameRefused_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("65500x65500") << 65500 << 65500 << true;
+    QTest::newRow("4097x4096") << 4097 << 4096 << true;
+    QTest::newRow("65500x256") << 65500 << 256 << false;
+    QTest::newRow("4096x4096") << 4096 << 4096 << false;
+}
+
+// A header claiming a huge frame is refused before any pixel memory is
+// taken; up to 4096x4096 pixels the decoder tries (and here fails on the
+// missing data instead).
+void TestJpeg::oversizedFrameRefused()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, refused);
+    QByteArray data = Sample();
+    const qsizetype sof = data.indexOf(QByteArray("\xFF\xC0", 2));
+    QVERIFY(sof > 0);
+    data[sof + 5] = char(height >> 8);
+    data[sof + 6] = char(height & 0xFF);
+    data[sof + 7] = char(width >> 8);
+    data[sof + 8] = char(width & 0xFF);
+    QCOMPARE(ReadJpegSize(data), QSize(width, height));
+    for (const TJpegOutput output : {TJpegOutput::Rgb24, TJpegOutput::Palette236}) {
+        QString error;
+        QVERIFY(DecodeJpeg(data, output, &error).isNull());
+        QCOMPARE(error.contains(QStringLiteral("%1x%2 pixels is larger").arg(width).arg(height)), refused);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJpeg)

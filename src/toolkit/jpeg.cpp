@@ -27,6 +27,7 @@ struct TErrorTrap {
 struct TDecompression {
     jpeg_decompress_struct Info;
     TErrorTrap Trap;
+    bool TooLarge;
 };
 
 TErrorTrap& TrapOf(j_common_ptr info)
@@ -77,6 +78,12 @@ void SetUp(TDecompression& d)
     jpeg_read_header(&d.Info, TRUE);
     if (!output)
         return true;
+    // A damaged header can claim up to 65500x65500 pixels; such a frame is
+    // refused before anything is allocated for it.
+    if (quint64(d.Info.image_width) * d.Info.image_height > quint64(kJpegMaxPixels)) {
+        d.TooLarge = true;
+        return false;
+    }
 
     d.Info.scale_num = 1;
     d.Info.scale_denom = 1;
@@ -122,6 +129,10 @@ void SetUp(TDecompression& d)
 
 QString MessageOf(const TDecompression& d)
 {
+    if (d.TooLarge)
+        return QStringLiteral("a frame of %1x%2 pixels is larger than any picture shown")
+            .arg(d.Info.image_width)
+            .arg(d.Info.image_height);
     const QString message = QString::fromLocal8Bit(d.Trap.Message);
     return message.isEmpty() ? QStringLiteral("not a JPEG file") : message;
 }

@@ -23,6 +23,10 @@ enum class TJpegOutput {
 // The most colours a quantised picture uses.
 inline constexpr int kJpegPaletteColours = 236;
 
+// The largest frame decoded, in pixels (4096x4096); the built-in pictures
+// are far smaller.
+inline constexpr qint64 kJpegMaxPixels = qint64(1) << 24;
+
 // The output a display of the given depth (bits per pixel) takes.
 TJpegOutput JpegOutputForDepth(int depth);
 
@@ -31,7 +35,8 @@ TJpegOutput JpegOutputForDepth(int depth);
 QSize ReadJpegSize(QByteArrayView data, QString* error = nullptr);
 
 // The whole picture at full size. A null image, with the reason in *error,
-// when the file is damaged, truncated, or not a JPEG file.
+// when the file is damaged, truncated, not a JPEG file, or its frame is
+// larger than kJpegMaxPixels.
 QImage DecodeJpeg(QByteArrayView data, TJpegOutput output, QString* error = nullptr);
 
 }  // namespace zelvanor
