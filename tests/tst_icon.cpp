@@ -63,20 +63,20 @@ QByteArray BitmapEntry(int size, const std::function<QRgb(int, int)>& pixel,
     return out;
 }
 
-struct TEntrySpec {
+struct TFixtureEntry {
     int Size;
     int BitCount;
     QByteArray Data;
 };
 
-QByteArray IconFile(const QList<TEntrySpec>& entries)
+QByteArray IconFile(const QList<TFixtureEntry>& entries)
 {
     QByteArray out;
     Put16(out, 0);
     Put16(out, 1);
     Put16(out, quint16(entries.size()));
     quint32 offset = quint32(6 + 16 * entries.size());
-    for (const TEntrySpec& e : entries) {
+    for (const TFixtureEntry& e : entries) {
         out.append(char(e.Size % 256)).append(char(e.Size % 256)).append(char(0)).append(char(0));
         Put16(out, 1);
         Put16(out, quint16(e.BitCount));
@@ -84,7 +84,7 @@ QByteArray IconFile(const QList<TEntrySpec>& entries)
         Put32(out, offset);
         offset += quint32(e.Data.size());
     }
-    for (const TEntrySpec& e : entries)
+    for (const TFixtureEntry& e : entries)
         out += e.Data;
     return out;
 }
