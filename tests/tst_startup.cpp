@@ -10,6 +10,8 @@
 #include "main.h"
 #include "startup.h"
 #include "toolkit/icon.h"
+#include "toolkit/listbox.h"
+#include "toolkit/pagecontrol.h"
 
 using namespace zelvanor;
 
@@ -55,6 +57,15 @@ int main(int argc, char** argv)
         Check(window.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey()
                   && Form2->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey(),
               "both windows show the application's icon");
+        // A short browse: every page shown and painted, both purses copied.
+        for (int i = 0; i < kPageCount; ++i) {
+            Form1->ListBox1->setCurrentRow(i);
+            Form1->repaint();
+        }
+        Check(Form1->PageControl1->ActiveIndex() == kPageCount - 1, "browsing ends on the About page");
+        Form1->Label_wmrClick();
+        Form1->Label_wmzClick();
+        Check(Form1->CaptionText("LbCopied2") == QStringLiteral("скопировано в буфер"), "a purse was copied");
         Form1->Button1Click();
         Check(Form2->isVisible(), "the button shows the viewer");
         // Close the main window from the event loop, as its close button does.
