@@ -11,6 +11,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/factory.h"
 #include "toolkit/font.h"
+#include "toolkit/hints.h"
 #include "toolkit/listbox.h"
 #include "toolkit/pagecontrol.h"
 #include "toolkit/services.h"
@@ -54,6 +55,7 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("ZelvanoR"));
     setFont(UiFont());
     resize(kClientSize);
+    new THintController(this);
 
     ListBox1 = new TListBox(this, TClock::System());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
