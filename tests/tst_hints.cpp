@@ -121,6 +121,7 @@ private Q_SLOTS:
     // The About page in the real main window.
     void purseHintShowsAfterWaitBelowPointer();
     void hintGoesAfterShowTime();
+    void realTimerShowsAndHides();
     void hintGoesOnInput_data();
     void hintGoesOnInput();
     void clickedHintReturnsWithNextMovement();
@@ -505,6 +506,19 @@ void TestHints::hintGoesAfterShowTime()
     MoveTo(PointOn("Label_wmz", 10));
     Elapse(5000);
     QVERIFY(!HintVisible());
+}
+
+void TestHints::realTimerShowsAndHides()
+{
+    // The program's own clock and timer, no hand-moved time.
+    OpenAboutPage();
+    hints_->SetClock(TClock::System());
+    MoveTo(PointOn("Label_wmr"));
+    QVERIFY(!HintVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(HintVisible(), 5000);
+    QCOMPARE(HintText(), QStringLiteral("click to copy"));
+    QTRY_VERIFY_WITH_TIMEOUT(!HintVisible(), 10000);
+    QVERIFY(!hints_->Timer().isActive());
 }
 
 void TestHints::hintGoesOnInput_data()
