@@ -8,17 +8,20 @@ namespace zelvanor {
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : TSurface(parent)
+TForm2::TForm2(QWidget* parent) : TForm2(ScreenScale(), parent) {}
+
+TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
 {
     Form2 = this;
     setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Просмотр"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(UiFont());
+    setFont(UiFont(scale.WindowFontPixels));
+    SetScale(scale);
     AddPicture(ViewerImage());
-    resize(kClientSize);
-    move(kPosition);
+    resize(scale.Size(kClientSize));
+    move(kPosition);  // the screen position is not scaled
 }
 
 TForm2::~TForm2()

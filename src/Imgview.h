@@ -16,7 +16,9 @@ public:
     static constexpr QPoint kPosition{53, 173};  // outer top-left corner, on screen
     static constexpr QSize kClientSize{642, 363};
 
+    // Built for the primary screen's resolution, or scaled as given.
     explicit TForm2(QWidget* parent = nullptr);
+    explicit TForm2(const TScale& scale, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // Shows the viewer unless it is already visible, in the window state it

@@ -44,7 +44,9 @@ constexpr THandlerBinding kHandlers[] = {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent) : TForm1(ScreenScale(), parent) {}
+
+TForm1::TForm1(const TScale& scale, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       clipboard_(&DesktopClipboard()),
@@ -53,23 +55,24 @@ TForm1::TForm1(QWidget* parent)
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ZelvanoR"));
-    setFont(UiFont());
-    resize(kClientSize);
+    setFont(UiFont(scale.WindowFontPixels));
+    resize(scale.Size(kClientSize));
     new THintController(this);
 
     ListBox1 = new TListBox(this, TClock::System());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(0, 8, 97, 363);
+    ListBox1->setGeometry(scale.Rect(0, 8, 97, 363));
 
     PageControl1 = new TPageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(103, 8, 490, 363);
+    PageControl1->SetScale(scale);
+    PageControl1->setGeometry(scale.Rect(103, 8, 490, 363));
 
     const auto dispatch = [this](const TPageElement& e) { Dispatch(e); };
     for (int i = 0; i < kPageCount; ++i) {
         const TCataloguePage& record = *PageAt(i);
         ListBox1->addItem(ToQString(record.ListText));
-        pages_[std::size_t(i)] = BuildPage(record, dispatch, PageControl1);
+        pages_[std::size_t(i)] = BuildPage(record, dispatch, PageControl1, scale);
         PageControl1->AddPage(pages_[std::size_t(i)], ToQString(record.TabCaption));
     }
     PageControl1->SetActivePage(kPageCount - 1);  // About

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "toolkit/scaling.h"
 
 namespace zelvanor {
 
@@ -26,7 +27,9 @@ public:
     // Client area at 96 dpi.
     static constexpr QSize kClientSize{594, 373};
 
+    // Built for the primary screen's resolution, or scaled as given.
     explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(const TScale& scale, QWidget* parent = nullptr);
     ~TForm1() override;
 
     TListBox* ListBox1 = nullptr;

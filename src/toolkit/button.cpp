@@ -6,26 +6,70 @@
 
 namespace zelvanor {
 
-TButton::TButton(const TPageElement& element, QWidget* parent)
+bool TakesElementFocus(const QWidget* widget)
+{
+    if (!widget->isVisibleTo(widget->parentWidget()) || !widget->isEnabled())
+        return false;
+    return widget->focusPolicy() != Qt::NoFocus || widget->property("takesFocus").toBool();
+}
+
+TButton::TButton(const TPageElement& element, QWidget* parent, const TScale& scale)
     : QPushButton(QString::fromUtf8(element.Caption.data(), qsizetype(element.Caption.size())), parent),
       element_(element)
 {
     setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
-    setGeometry(element.Left, element.Top, element.Width, element.Height);
+    setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(UiFont());
+    setFont(UiFont(scale.ElementFontPixels));
 }
 
 void TButton::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        click();
-        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter clicks only without Shift, Ctrl or Alt.
+        if (modifiers == Qt::NoModifier) {
+            click();
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (!(modifiers & Qt::AltModifier)) {
+            MoveFocus(event->key() == Qt::Key_Right || event->key() == Qt::Key_Down);
+            return;
+        }
+        break;
+    default: break;
     }
     QPushButton::keyPressEvent(event);
+}
+
+// The next or previous element of the same parent that can take the focus,
+// in creation order, with wrap-around; Tab stops do not matter here.
+void TButton::MoveFocus(bool forward)
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    QList<QWidget*> elements;
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && (widget == this || TakesElementFocus(widget)))
+            elements << widget;
+    }
+    const qsizetype count = elements.size();
+    const qsizetype here = elements.indexOf(this);
+    if (count < 2 || here < 0)
+        return;
+    const qsizetype next = (here + (forward ? 1 : count - 1)) % count;
+    elements[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 // While focused the button carries the heavy frame of a default button.

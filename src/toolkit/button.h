@@ -1,10 +1,11 @@
 // The classic push button. It takes no arrow keys of its own: they move
-// the focus through the page's elements in creation order.
+// the focus through the elements of its page in creation order.
 #pragma once
 
 #include <QPushButton>
 
 #include "catalogue/catalogue.h"
+#include "toolkit/scaling.h"
 
 namespace zelvanor {
 
@@ -12,7 +13,7 @@ class TButton : public QPushButton {
     Q_OBJECT
 
 public:
-    TButton(const TPageElement& element, QWidget* parent);
+    TButton(const TPageElement& element, QWidget* parent, const TScale& scale = {});
 
     const TPageElement& Element() const { return element_; }
 
@@ -22,7 +23,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void MoveFocus(bool forward);
+
     const TPageElement& element_;
 };
+
+// Whether a widget is one of the page elements that can take the keyboard
+// focus (a text block, the button, a group box), as the button's arrow keys
+// and page activation see it.
+bool TakesElementFocus(const QWidget* widget);
 
 }  // namespace zelvanor

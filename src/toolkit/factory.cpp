@@ -11,19 +11,20 @@ namespace {
 
 void BuildElements(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch)
 {
+    const TScale& scale = surface->Scale();
     QObject::connect(surface, &TSurface::CaptionClicked, surface, dispatch);
     for (const TPageElement& e : elements) {
         switch (e.Kind) {
         case TElementKind::Caption: surface->AddCaption(e); break;
         case TElementKind::Picture: surface->AddPicture(e); break;
-        case TElementKind::TextBlock: new TTextBlock(e, surface); break;
+        case TElementKind::TextBlock: new TTextBlock(e, surface, scale); break;
         case TElementKind::Button: {
-            auto* button = new TButton(e, surface);
+            auto* button = new TButton(e, surface, scale);
             QObject::connect(button, &QPushButton::clicked, button, [&e, dispatch] { dispatch(e); });
             break;
         }
         case TElementKind::GroupBox: {
-            auto* box = new TGroupBox(e, surface);
+            auto* box = new TGroupBox(e, surface, scale);
             box->setProperty("takesFocus", true);
             BuildElements(e.Children, box, dispatch);
             break;
@@ -51,9 +52,11 @@ TPage::TPage(const TCataloguePage& record, QWidget* parent) : TSurface(parent), 
     setObjectName(QString::fromLatin1(record.Name.data(), qsizetype(record.Name.size())));
 }
 
-TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent)
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                 const TScale& scale)
 {
     auto* page = new TPage(record, parent);
+    page->SetScale(scale);
     BuildElements(record.Elements, page, dispatch);
     if (!record.Enabled)
         RefuseInput(page);

@@ -28,6 +28,8 @@ private:
 using TClickDispatcher = std::function<void(const TPageElement&)>;
 
 // Builds the page and every element on it in creation order.
-TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent);
+// Places, sizes and fonts are scaled by the window's scale.
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                 const TScale& scale = {});
 
 }  // namespace zelvanor

@@ -2,7 +2,16 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRawFont>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace zelvanor {
 namespace {
@@ -13,30 +22,115 @@ constexpr const char* kWineTahomaPaths[] = {
     "/opt/wine/share/wine/fonts/tahoma.ttf",
 };
 
-QString FindFamily()
+
+int U16(const QByteArray& table, qsizetype offset)
 {
-    const QString tahoma = QStringLiteral("Tahoma");
-    if (QFontDatabase::hasFamily(tahoma))
-        return tahoma;
-    for (const char* path : kWineTahomaPaths) {
-        if (!QFile::exists(QString::fromLatin1(path)))
+    return (uchar(table[offset]) << 8) | uchar(table[offset + 1]);
+}
+
+int S16(const QByteArray& table, qsizetype offset)
+{
+    return qint16(quint16(U16(table, offset)));
+}
+
+// The vertical extents the font's VDMX table gives for a pixel size on a
+// square-pixel screen: the ascent and the descent (positive).
+std::optional<std::pair<int, int>> VdmxExtents(const QByteArray& vdmx, int pixelSize)
+{
+    if (vdmx.size() < 6)
+        return std::nullopt;
+    const int ratios = U16(vdmx, 4);
+    const qsizetype offsets = 6 + qsizetype(ratios) * 4;
+    if (vdmx.size() < offsets + qsizetype(ratios) * 2)
+        return std::nullopt;
+    for (int r = 0; r < ratios; ++r) {
+        const qsizetype ratio = 6 + qsizetype(r) * 4;
+        const int x = uchar(vdmx[ratio + 1]), yStart = uchar(vdmx[ratio + 2]), yEnd = uchar(vdmx[ratio + 3]);
+        const bool square = x == 0 || (x == 1 && yStart <= 1 && 1 <= yEnd);
+        if (!square)
             continue;
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            return families.first();
+        const qsizetype group = U16(vdmx, offsets + qsizetype(r) * 2);
+        if (vdmx.size() < group + 4)
+            return std::nullopt;
+        const int records = U16(vdmx, group);
+        for (int i = 0; i < records; ++i) {
+            const qsizetype record = group + 4 + qsizetype(i) * 6;
+            if (vdmx.size() < record + 6)
+                return std::nullopt;
+            if (U16(vdmx, record) == pixelSize)
+                return std::pair{S16(vdmx, record + 2), -S16(vdmx, record + 4)};
+        }
+        return std::nullopt;
     }
-    std::fprintf(stderr,
-                 "zelvanor: the Tahoma font was not found (install the Debian package fonts-wine); "
-                 "using the default sans-serif font, so some texts may not fit their places\n");
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return std::nullopt;
+}
+
+// The ascent and descent the classic desktop computes from the font's
+// Windows metrics in the OS/2 table, each rounded to whole pixels.
+std::optional<std::pair<int, int>> WindowsExtents(const QByteArray& os2, const QByteArray& head, int pixelSize)
+{
+    if (os2.size() < 78 || head.size() < 20)
+        return std::nullopt;
+    const int unitsPerEm = U16(head, 18);
+    if (unitsPerEm <= 0)
+        return std::nullopt;
+    const auto scaled = [&](int units) { return int(std::lround(double(units) * pixelSize / unitsPerEm)); };
+    return std::pair{scaled(U16(os2, 74)), scaled(U16(os2, 76))};
+}
+
+TLineMetrics Measure(const QFont& font, int pixelSize)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    std::optional<std::pair<int, int>> extents;
+    if (raw.isValid()) {
+        extents = VdmxExtents(raw.fontTable("VDMX"), pixelSize);
+        if (!extents)
+            extents = WindowsExtents(raw.fontTable("OS/2"), raw.fontTable("head"), pixelSize);
+    }
+    if (!extents || extents->first <= 0 || extents->second < 0) {
+        const QFontMetrics metrics(font);
+        extents = std::pair{metrics.ascent(), metrics.descent()};
+    }
+    TLineMetrics line{extents->first + extents->second, extents->first};
+    if (pixelSize == kFontPixelSize)
+        line.Height = kLineHeight;
+    line.Ascent = std::clamp(line.Ascent, 1, line.Height);
+    return line;
 }
 
 }  // namespace
 
+QString FindUiFontFamily(const QString& family, const QStringList& files, std::FILE* warnings)
+{
+    // The first look-up fills Qt's font database from fontconfig; every
+    // program that draws text pays for that once, so asking for a system
+    // font first costs next to nothing on top.
+    if (QFontDatabase::hasFamily(family))
+        return family;
+    for (const QString& file : files) {
+        if (!QFile::exists(file))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(file);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            return families.first();
+    }
+    std::fprintf(warnings,
+                 "zelvanor: the %s font was not found (install the Debian package fonts-wine); "
+                 "using the default sans-serif font, so some texts may not fit their places\n",
+                 qPrintable(family));
+    std::fflush(warnings);
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
 QString LoadUiFontFamily()
 {
-    static const QString family = FindFamily();
+    static const QString family = [] {
+        QStringList files;
+        for (const char* path : kWineTahomaPaths)
+            files << QString::fromLatin1(path);
+        return FindUiFontFamily(QStringLiteral("Tahoma"), files, stderr);
+    }();
     return family;
 }
 
@@ -47,6 +141,31 @@ QFont UiFont(int pixelSize)
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
+}
+
+TLineMetrics LineMetricsOf(const QFont& font)
+{
+    const int pixelSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    static std::map<std::pair<QString, int>, TLineMetrics> cache;
+    const auto key = std::pair{font.family(), pixelSize};
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.emplace(key, Measure(font, pixelSize)).first;
+    return it->second;
+}
+
+void DrawTextLine(QPainter& painter, const QRect& box, const QString& text, bool mnemonic)
+{
+    const QFont& font = painter.font();
+    const qreal shift = LineMetricsOf(font).Ascent - QFontMetricsF(font).ascent();
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    // Qt puts the baseline its own ascent below the top of the text box.
+    const QRectF textBox(box.left(), box.top() + shift, box.width() + 1024, box.height() + 1024);
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip |
+                                  (mnemonic ? Qt::TextShowMnemonic : 0),
+                     text);
+    painter.restore();
 }
 
 }  // namespace zelvanor

@@ -1,12 +1,18 @@
 // The one font of the program: Tahoma with an 11-pixel character height,
-// drawn crisp (no antialiasing, full hinting) as the classic desktop does.
+// drawn crisp (no antialiasing, full hinting) as the classic desktop does,
+// and the classic desktop's way of placing one line of it.
 #pragma once
 
 #include <QFont>
+#include <QStringList>
+#include <cstdio>
+
+class QPainter;
+class QRect;
 
 namespace zelvanor {
 
-// One line of text, whatever the font reports.
+// One line of text at the design size, whatever the font reports.
 inline constexpr int kLineHeight = 13;
 inline constexpr int kFontPixelSize = 11;
 
@@ -16,7 +22,34 @@ inline constexpr int kFontPixelSize = 11;
 // the family to use; safe to call more than once.
 QString LoadUiFontFamily();
 
+// The look-up behind it: a font family of that name known to the system,
+// otherwise the family of the first of the font files that can be
+// registered with the application, otherwise the platform's general font
+// with a one-line warning written to `warnings`.
+QString FindUiFontFamily(const QString& family, const QStringList& files, std::FILE* warnings);
+
 // The UI font, at the given pixel size.
 QFont UiFont(int pixelSize = kFontPixelSize);
+
+// One line of text as the classic desktop lays it out: its height (the
+// "text height" of the font) and the distance from the line's top to the
+// baseline. At the design size the height is 13 pixels; at other sizes
+// both come from the font's own table of vertical extents per pixel size
+// (its VDMX table), or its Windows ascent and descent when it has none.
+// Qt places the baseline lower or higher than that for some fonts (Wine's
+// Tahoma at 11 pixels: ascent 9 instead of 11).
+struct TLineMetrics {
+    int Height = kLineHeight;
+    int Ascent = 11;
+    friend bool operator==(const TLineMetrics&, const TLineMetrics&) = default;
+};
+TLineMetrics LineMetricsOf(const QFont& font);
+
+// Draws one line of text in a box as the classic desktop does: from the
+// box's top-left corner, the baseline LineMetricsOf(font).Ascent below its
+// top, clipped to the box. A single ampersand marks the next character
+// (underlined, the ampersand not drawn) and two draw one when mnemonic is
+// true. Uses the painter's font and pen.
+void DrawTextLine(QPainter& painter, const QRect& box, const QString& text, bool mnemonic = true);
 
 }  // namespace zelvanor

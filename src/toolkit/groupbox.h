@@ -10,7 +10,7 @@ class TGroupBox : public TSurface {
     Q_OBJECT
 
 public:
-    TGroupBox(const TPageElement& element, QWidget* parent);
+    TGroupBox(const TPageElement& element, QWidget* parent, const TScale& scale = {});
 
     const TPageElement& Element() const { return element_; }
 

@@ -10,17 +10,16 @@
 namespace zelvanor {
 namespace {
 
-constexpr int kItemHeight = 13;
-
-// Entries as the classic list box draws them: 13 pixels high, text from
-// two pixels in, the selected one filled in the selection colour.
+// Entries as the classic list box draws them: one line of the font high
+// (13 pixels), text from two pixels in, the selected one filled in the
+// selection colour.
 class TEntryDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        return QSize(1, kItemHeight);
+        return QSize(1, LineMetricsOf(option.font).Height);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -31,8 +30,7 @@ public:
             painter->fillRect(option.rect, pal.color(QPalette::Highlight));
         painter->setFont(option.font);
         painter->setPen(selected ? pal.color(QPalette::HighlightedText) : ColourOf(TColour::clWindowText));
-        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
+        DrawTextLine(*painter, option.rect.adjusted(2, 0, 0, 0), index.data(Qt::DisplayRole).toString(), false);
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.rect = option.rect;
@@ -92,10 +90,7 @@ TListBox::TListBox(QWidget* parent, const TClock& clock) : QListWidget(parent), 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(UiFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, ColourOf(TColour::clWindow));
-    setPalette(pal);
+    // The window background (clWindow) is the palette's base colour.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (SelectedIndex() >= 0)
             Q_EMIT SelectionReported();

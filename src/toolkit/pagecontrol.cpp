@@ -20,14 +20,21 @@ TPageControl::TPageControl(QWidget* parent) : QWidget(parent), tabBar_(new QTabB
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { SetActivePage(index); });
 }
 
+void TPageControl::SetScale(const TScale& scale)
+{
+    tabRowHeight_ = scale(kTabRowHeight);
+    pageMargins_ = scale.Margins(kPageMargins);
+    resizeEvent(nullptr);
+}
+
 QRect TPageControl::PageRect() const
 {
-    return rect().marginsRemoved(kPageMargins);
+    return rect().marginsRemoved(pageMargins_);
 }
 
 void TPageControl::resizeEvent(QResizeEvent*)
 {
-    tabBar_->setGeometry(0, 0, width(), kTabRowHeight + 2);
+    tabBar_->setGeometry(0, 0, width(), tabRowHeight_ + 2);
     for (QWidget* page : pages_)
         page->setGeometry(PageRect());
 }
@@ -108,7 +115,7 @@ void TPageControl::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
-    frame.rect = rect().adjusted(0, kTabRowHeight, 0, 0);
+    frame.rect = rect().adjusted(0, tabRowHeight_, 0, 0);
     frame.shape = QTabBar::RoundedNorth;
     frame.tabBarSize = tabBar_->size();
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "toolkit/scaling.h"
+
 namespace zelvanor {
 
 class TPageControl : public QWidget {
@@ -18,6 +20,10 @@ public:
     static constexpr QMargins kPageMargins{4, 24, 4, 4};
 
     explicit TPageControl(QWidget* parent);
+
+    // Scales the tab row and the display area's margins; set it before
+    // adding pages.
+    void SetScale(const TScale& scale);
 
     // Adds a page with its tab; the page widget is re-parented and sized to
     // the display area.
@@ -47,6 +53,8 @@ private:
     void MoveFocusInto(QWidget* page);
 
     QTabBar* tabBar_;
+    int tabRowHeight_ = kTabRowHeight;
+    QMargins pageMargins_ = kPageMargins;
     std::vector<QWidget*> pages_;
     int active_ = -1;
 };

@@ -34,13 +34,6 @@ QString VisibleText(const QString& text)
     return out;
 }
 
-QFont CaptionFont(const TPageElement& element)
-{
-    QFont font = UiFont();
-    font.setUnderline(element.Underline);
-    return font;
-}
-
 }  // namespace
 
 TSurface::TSurface(QWidget* parent) : QWidget(parent)
@@ -56,7 +49,14 @@ QRect TSurface::CaptionRect(int left, int top, const QString& text, const QFont&
     QString visible = VisibleText(text);
     if (visible.isEmpty())
         visible = QStringLiteral(" ");
-    return QRect(left, top, QFontMetrics(font).horizontalAdvance(visible), kLineHeight);
+    return QRect(left, top, QFontMetrics(font).horizontalAdvance(visible), LineMetricsOf(font).Height);
+}
+
+QFont TSurface::CaptionFont(const TPageElement& element) const
+{
+    QFont font = UiFont(scale_.ElementFontPixels);
+    font.setUnderline(element.Underline);
+    return font;
 }
 
 void TSurface::AddCaption(const TPageElement& element)
@@ -64,7 +64,8 @@ void TSurface::AddCaption(const TPageElement& element)
     TPaintedItem item;
     item.Element = &element;
     item.Text = ToQString(element.Caption);
-    item.Rect = CaptionRect(element.Left, element.Top, item.Text, CaptionFont(element));
+    const QRect place = scale_.Rect(element.Left, element.Top, element.Width, element.Height);
+    item.Rect = CaptionRect(place.left(), place.top(), item.Text, CaptionFont(element));
     items_.push_back(std::move(item));
 }
 
@@ -72,7 +73,7 @@ void TSurface::AddPicture(const TPageElement& element)
 {
     TPaintedItem item;
     item.Element = &element;
-    item.Rect = QRect(element.Left, element.Top, element.Width, element.Height);
+    item.Rect = scale_.Rect(element.Left, element.Top, element.Width, element.Height);
     item.Picture = std::make_shared<const TPicture>(ToQString(element.Picture));
     items_.push_back(std::move(item));
 }
@@ -122,11 +123,11 @@ void TSurface::paintEvent(QPaintEvent*)
             item.Picture->Paint(painter, item.Rect, e.Stretch, e.Proportional);
             continue;
         }
+        // An opaque box, the text from its top-left corner on one line.
         painter.fillRect(item.Rect, ColourOf(TColour::clBtnFace));
         painter.setFont(CaptionFont(e));
         painter.setPen(ColourOf(e.FontColor));
-        painter.drawText(item.Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                         item.Text);
+        DrawTextLine(painter, item.Rect, item.Text);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "toolkit/scaling.h"
 
 namespace zelvanor {
 
@@ -31,9 +32,18 @@ public:
     explicit TSurface(QWidget* parent = nullptr);
     ~TSurface() override;
 
+    // The scale of the window the surface belongs to; set it before adding
+    // items. Places and sizes of items are scaled by it, and captions use
+    // its element font.
+    void SetScale(const TScale& scale) { scale_ = scale; }
+    const TScale& Scale() const { return scale_; }
+
     // Adds a caption, sized to its text, or a picture, above those added before.
     void AddCaption(const TPageElement& element);
     void AddPicture(const TPageElement& element);
+
+    // The font a caption of this surface is drawn in.
+    QFont CaptionFont(const TPageElement& element) const;
 
     // The painted items in creation order.
     const std::vector<TPaintedItem>& Items() const { return items_; }
@@ -48,7 +58,7 @@ public:
 
     // The box of a caption showing the given text: as wide as the text
     // measured on one line (trailing spaces included; an empty text
-    // measures as one space), one line high.
+    // measures as one space), one line of the font high.
     static QRect CaptionRect(int left, int top, const QString& text, const QFont& font);
 
 Q_SIGNALS:
@@ -70,6 +80,7 @@ protected:
 private:
     void UpdateCursor(QPoint pos);
 
+    TScale scale_;
     std::vector<TPaintedItem> items_;
     const TPageElement* pressed_ = nullptr;
 };

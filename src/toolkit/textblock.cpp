@@ -1,11 +1,16 @@
 #include "toolkit/textblock.h"
 
+#include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
@@ -23,11 +28,20 @@ QString TTextBlock::JoinedText(const TLines& lines)
     return text;
 }
 
-TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent)
+int TTextBlock::DefaultMargin(const QFont& font)
+{
+    // The average width of the Latin letters, rounded as the platform does.
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QFontMetrics metrics(font);
+    const int average = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return average / 2;
+}
+
+TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScale& scale)
     : QTextEdit(parent), element_(element)
 {
     setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
-    setGeometry(element.Left, element.Top, element.Width, element.Height);
+    setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -39,33 +53,88 @@ TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent)
     setTabChangesFocus(true);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
 
-    QFont font = UiFont();
+    const QFont font = UiFont(scale.ElementFontPixels);
+    const TLineMetrics line = LineMetricsOf(font);
+    pitch_ = line.Height;
     setFont(font);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, ColourOf(TColour::clBtnFace));
-    pal.setColor(QPalette::Text, ColourOf(element.FontColor));
-    setPalette(pal);
+    ApplyColours();
     viewport()->setAutoFillBackground(true);
 
     QTextDocument* doc = document();
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
-    QTextFrameFormat root = doc->rootFrame()->frameFormat();
-    root.setTopMargin(2);
-    root.setLeftMargin(1);
-    doc->rootFrame()->setFrameFormat(root);
-
     setPlainText(JoinedText(element.Lines));
 
-    // Lines sit 13 pixels apart whatever the font reports.
+    // Lines sit one line height apart whatever the font reports.
     QTextCursor cursor(doc);
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
+    format.setLineHeight(pitch_, QTextBlockFormat::FixedHeight);
     cursor.mergeBlockFormat(format);
-    verticalScrollBar()->setSingleStep(kLineHeight);
+
+    // A fixed-height line puts Qt's baseline at 4/5 of the line less the
+    // font's ascent and leading below the line's top; the top margin moves
+    // it to where the classic text box has it, line.Ascent below the top.
+    const QFontMetricsF metrics(font);
+    const qreal qtBaseline = qreal((pitch_ * 64 * 4) / 5) / 64;  // in Qt's 1/64-pixel units
+    const qreal leading = qMax<qreal>(metrics.leading(), 0);
+    const qreal top = line.Ascent - (qtBaseline - leading);
+    const int margin = DefaultMargin(font);
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    root.setTopMargin(qMax<qreal>(top, 0));
+    root.setLeftMargin(margin);
+    root.setRightMargin(margin);
+    // Room below the last line, so that scrolling by whole lines can always
+    // bring the last line fully into view.
+    root.setBottomMargin(pitch_);
+    doc->rootFrame()->setFrameFormat(root);
+
+    verticalScrollBar()->setSingleStep(pitch_);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TTextBlock::SnapToLine);
     moveCursor(QTextCursor::Start);
+}
+
+// The text box scrolls by whole lines: a position between two lines moves
+// on to the next line in the direction of the scroll.
+void TTextBlock::SnapToLine(int value)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int previous = scrolled_;
+    int snapped = value;
+    if (value % pitch_ != 0) {
+        const int below = value - value % pitch_;
+        snapped = value > previous && below + pitch_ <= bar->maximum() ? below + pitch_ : below;
+    }
+    scrolled_ = snapped;
+    if (snapped != value)
+        bar->setValue(snapped);
+}
+
+void TTextBlock::ApplyColours()
+{
+    // The block is drawn in the button face colour. Its selection shows in
+    // the desktop's selection colours only while it has the focus: without
+    // the focus the text control draws the selection in the inactive
+    // colours, which are made the block's own.
+    const QColor face = ColourOf(TColour::clBtnFace);
+    const QColor text = ColourOf(element_.FontColor);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, face);
+    pal.setColor(QPalette::Window, face);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, face);
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    setPalette(pal);
+}
+
+bool TTextBlock::event(QEvent* event)
+{
+    // System colours follow the desktop's palette.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        ApplyColours();
+    return QTextEdit::event(event);
 }
 
 void TTextBlock::keyPressEvent(QKeyEvent* event)
@@ -76,6 +145,25 @@ void TTextBlock::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void TTextBlock::focusOutEvent(QFocusEvent* event)
+{
+    // The block keeps the focus while its own context menu is open, so the
+    // selection that Copy acts on stays in view.
+    if (event->reason() == Qt::PopupFocusReason) {
+        event->accept();
+        return;
+    }
+    QTextEdit::focusOutEvent(event);
+}
+
+QMimeData* TTextBlock::createMimeDataFromSelection() const
+{
+    // Plain text only, as the platform's text box copies it.
+    auto* data = new QMimeData;
+    data->setText(textCursor().selection().toPlainText());
+    return data;
 }
 
 }  // namespace zelvanor

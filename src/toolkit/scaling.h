@@ -1,0 +1,59 @@
+// Scaling a window built for 96 pixels per inch to the screen's resolution,
+// once, while it is built: the window's font grows with the resolution,
+// and if one line of that font is then no longer 13 pixels high, every
+// place, edge and font of the window grows by that line height / 13.
+#pragma once
+
+#include <QRect>
+#include <functional>
+
+#include "toolkit/font.h"
+
+namespace zelvanor {
+
+// The resolution every place and size of the program is given for.
+inline constexpr int kDesignPpi = 96;
+
+// a * b / c rounded to the nearest whole number, halves away from zero.
+int MulDiv(int a, int b, int c);
+
+struct TScale {
+    int Ppi = kDesignPpi;
+    // The window's own font, and the font of every element that has one of
+    // its own (all elements on the pages).
+    int WindowFontPixels = kFontPixelSize;
+    int ElementFontPixels = kFontPixelSize;
+    // Places and sizes are multiplied by Numerator / Denominator.
+    int Numerator = kLineHeight;
+    int Denominator = kLineHeight;
+
+    bool IsIdentity() const { return Numerator == Denominator; }
+    int operator()(int value) const { return MulDiv(value, Numerator, Denominator); }
+    // Left and top edges and right and bottom edges are scaled; the size
+    // is what lies between them.
+    QRect Rect(const QRect& rect) const;
+    QRect Rect(int left, int top, int width, int height) const { return Rect(QRect(left, top, width, height)); }
+    QSize Size(const QSize& size) const { return {(*this)(size.width()), (*this)(size.height())}; }
+    QMargins Margins(const QMargins& margins) const;
+
+    friend bool operator==(const TScale&, const TScale&) = default;
+};
+
+// The height of one line of the UI font at a pixel size.
+using TLineHeightMeasure = std::function<int(int pixelSize)>;
+
+// The scale for a screen resolution: the window's font height (11 pixels
+// at 96 ppi) times ppi / 96; one line of that font measured; only if it is
+// not 13 pixels does everything else scale, by that height / 13. Element
+// fonts are sized in whole points, as the classic desktop keeps them: the
+// 11-pixel height read as points at the screen's resolution, scaled by the
+// same ratio, and turned back into pixels.
+TScale ScaleFor(int ppi, const TLineHeightMeasure& lineHeightOf);
+
+// The line height of the UI font as the program draws it.
+int UiLineHeight(int pixelSize);
+
+// The scale for the primary screen's resolution.
+TScale ScreenScale();
+
+}  // namespace zelvanor

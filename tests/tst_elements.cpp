@@ -1,0 +1,526 @@
+// How page elements look and behave: captions, text blocks, the button, the
+// group box, stacking, pages that take no input, colours and cursors.
+// Pixels come from QWidget::grab(); mouse input goes through the window, as
+// the platform delivers it, so that pages that take no input are tested as
+// the user meets them.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "Imgview.h"
+#include "main.h"
+#include "toolkit/application.h"
+#include "toolkit/button.h"
+#include "toolkit/colours.h"
+#include "toolkit/factory.h"
+#include "toolkit/font.h"
+#include "toolkit/groupbox.h"
+#include "toolkit/listbox.h"
+#include "toolkit/pagecontrol.h"
+#include "toolkit/services.h"
+#include "toolkit/surface.h"
+#include "toolkit/textblock.h"
+
+using namespace zelvanor;
+
+namespace {
+
+constexpr int kTk65600b = 8;     // TabSheet9
+constexpr int kEmif07 = 9;       // TabSheet10
+constexpr int kAbout = 10;       // TabSheet100
+
+QString Q(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Every element of the catalogue with the page it is on, group box
+// children after their box.
+struct TPlacedElement {
+    const TCataloguePage* Page;
+    const TPageElement* Element;
+    const TPageElement* Parent;  // the group box, or none
+};
+
+QList<TPlacedElement> AllElements()
+{
+    QList<TPlacedElement> out;
+    for (const TCataloguePage& page : Catalogue()) {
+        for (const TPageElement& e : page.Elements) {
+            out.append({&page, &e, nullptr});
+            for (const TPageElement& child : e.Children)
+                out.append({&page, &child, &e});
+        }
+    }
+    return out;
+}
+
+class TRecordingOpener final : public TShellOpener {
+public:
+    void Open(const QString& address) override { opened << address; }
+    QStringList opened;
+};
+
+class TRecordingClipboard final : public TClipboard {
+public:
+    void SetText(const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+// A surface with a background that no element uses, to show which pixels
+// an element paints.
+class TMarkedSurface final : public TSurface {
+public:
+    using TSurface::TSurface;
+    static inline const QColor kMark{255, 0, 255};
+
+protected:
+    void PaintBackground(QPainter& painter) override { painter.fillRect(rect(), kMark); }
+};
+
+QImage Grab(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QColor Pixel(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+// Pixels of one colour within a rectangle of an image.
+int CountColour(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+// Pixels that are not the given background within a rectangle.
+int CountInk(const QImage& image, const QRect& rect, const QColor& background)
+{
+    const QRect r = rect.intersected(image.rect());
+    return r.width() * r.height() - CountColour(image, r, background);
+}
+
+QColor Face()
+{
+    return ColourOf(TColour::clBtnFace);
+}
+
+// The effective mouse pointer shape at a point of a window, as the
+// platform picks it: the widget under the point that takes mouse input,
+// or the nearest ancestor with a pointer of its own.
+Qt::CursorShape CursorAt(QWidget* window, QPoint pos)
+{
+    QWidget* w = window->childAt(pos);
+    for (; w; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_SetCursor))
+            return w->cursor().shape();
+    return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+class TestElements : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Font
+    void uiFont();
+    void fontFallbackWarns();
+
+    // Captions
+    void captionSizes_data();
+    void captionSizes();
+    void captionBoxIsOpaqueWithTrailingSpace();
+    void captionBaseline();
+    void captionGrowsKeepingLeftEdge();
+    void ampersandRule_data();
+    void ampersandRule();
+    void captionClicks_data();
+    void captionClicks();
+
+private:
+    TPage* ShowPage(int position);
+    QWidget* Element(const char* name) const;
+    TTextBlock* Block(const char* name) const;
+    QPoint InWindow(QWidget* widget, QPoint pos) const;
+    QPoint CaptionPoint(const char* name, QPoint offset = {2, 6}) const;
+
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TForm2> viewer_;
+    TRecordingOpener opener_;
+    TRecordingClipboard clipboard_;
+};
+
+void TestElements::initTestCase()
+{
+    SetUpApplication(*qApp);
+}
+
+void TestElements::init()
+{
+    opener_.opened.clear();
+    clipboard_.texts.clear();
+    form_ = std::make_unique<TForm1>(TScale{});
+    viewer_ = std::make_unique<TForm2>(TScale{});
+    form_->SetViewer(viewer_.get());
+    form_->SetServices(clipboard_, opener_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestElements::cleanup()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    viewer_.reset();
+    form_.reset();
+}
+
+TPage* TestElements::ShowPage(int position)
+{
+    form_->PageControl1->SetActivePage(position);
+    return form_->Page(position);
+}
+
+QWidget* TestElements::Element(const char* name) const
+{
+    return form_->ElementWidget(name);
+}
+
+TTextBlock* TestElements::Block(const char* name) const
+{
+    return qobject_cast<TTextBlock*>(form_->ElementWidget(name));
+}
+
+QPoint TestElements::InWindow(QWidget* widget, QPoint pos) const
+{
+    return widget->mapTo(form_.get(), pos);
+}
+
+// A point inside a painted caption, in window coordinates.
+QPoint TestElements::CaptionPoint(const char* name, QPoint offset) const
+{
+    TSurface* surface = form_->SurfaceOf(name);
+    return InWindow(surface, surface->Item(name)->Rect.topLeft() + offset);
+}
+
+// ---------------------------------------------------------------- font
+
+void TestElements::uiFont()
+{
+    const QFont font = UiFont();
+    QCOMPARE(font.pixelSize(), 11);
+    QCOMPARE(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+    QCOMPARE(font.hintingPreference(), QFont::PreferFullHinting);
+    QCOMPARE(LineMetricsOf(font).Height, 13);
+    if (!LoadUiFontFamily().contains(QLatin1String("Tahoma")))
+        QSKIP("no Tahoma here (install fonts-wine)");
+    QCOMPARE(QFontInfo(font).family(), LoadUiFontFamily());
+    // The classic baseline: 11 pixels below the line's top.
+    QCOMPARE(LineMetricsOf(font), (TLineMetrics{13, 11}));
+    QCOMPARE(LineMetricsOf(UiFont(14)).Height, 19);
+    QCOMPARE(LineMetricsOf(UiFont(17)).Height, 22);
+}
+
+void TestElements::fontFallbackWarns()
+{
+    std::FILE* warnings = std::tmpfile();
+    QVERIFY(warnings);
+    const QString family = FindUiFontFamily(QStringLiteral("No Such Family Anywhere"),
+                                            {QStringLiteral("/nonexistent/tahoma.ttf")}, warnings);
+    QCOMPARE(family, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    std::rewind(warnings);
+    char buffer[512] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, warnings);
+    std::fclose(warnings);
+    const QString text = QString::fromUtf8(buffer, qsizetype(n));
+    QVERIFY2(text.startsWith(QLatin1String("zelvanor: ")), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("No Such Family Anywhere")));
+    QCOMPARE(text.count(u'\n'), 1);
+    QVERIFY(text.endsWith(u'\n'));
+}
+
+// ---------------------------------------------------------------- captions
+
+// Wine's Tahoma draws and measures a few letters at 11 pixels one pixel
+// narrower or wider than the Tahoma the listed sizes were measured with
+// (no hinting setting of Qt brings them closer; without antialiasing and
+// with full hinting, as the program draws, most texts measure exactly).
+// The measurement decides, so with Wine's font these texts are this much
+// wider (or narrower) than listed.
+const std::map<QString, int>& WineTahomaDifferences()
+{
+    static const std::map<QString, int> differences = {
+        {QStringLiteral("Корпус:"), -1},
+        {QStringLiteral("Маркировка:"), -2},
+        {QStringLiteral("Замечание:"), +1},
+        {QStringLiteral("Примечание (Nokia) "), +1},
+        {QStringLiteral("По мотивам темы"), +1},
+        {QStringLiteral("Пополнение Webmoney  через смс"), +1},
+        {QStringLiteral("FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA"), -2},
+        {QStringLiteral("Вариант замены перемычками: НЕВОЗМОЖЕН - ЭТО ПРЕОБРАЗОВАТЕЛЬ "), +1},
+        {QStringLiteral("Генератор подсветки = White LED Driver (TK65600B)"), -4},
+        {QStringLiteral("Контроллер карты MMC (LP3928TLX-1828)"), -4},
+        {QStringLiteral("Одноканальные усилители звука (IHF Amp) (LM4890ITLX, LM4890IBLX, LM4990ITLX)"), -4},
+        {QStringLiteral("ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-1K010F2, 24 вывода)"), -6},
+        {QStringLiteral("ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-COM01F2, 25 выводов)"), -6},
+        {QStringLiteral("ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-LCD02F3, 24 вывода)"), -6},
+        {QStringLiteral("ЭМИ-фильтр карты MMC (EMIF04-MMC02F2)"), -3},
+        {QStringLiteral("ЭМИ-фильтр сигнала сброса дисплея, ЭМИ-фильтр кнопок (EMIF02-MIC02F2)"), -5},
+    };
+    return differences;
+}
+
+bool UsesWineTahoma()
+{
+    return LoadUiFontFamily() == QLatin1String("Tahoma") && !QFontDatabase::applicationFontFamilies(0).isEmpty();
+}
+
+void TestElements::captionSizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    for (const TPlacedElement& placed : AllElements()) {
+        const TPageElement& e = *placed.Element;
+        if (e.Kind != TElementKind::Caption)
+            continue;
+        QString text = Q(e.Caption);
+        // The listed sizes of the notice line, the version line and the two
+        // credited names were measured for other wordings than ours.
+        if (e.Name == "Label53" || e.Name == "Label52" || e.Name == "Label55" || e.Name == "Label56")
+            continue;
+        // The EMIF07 page's title is mended; its listed size is that of the
+        // title it had, the EMIF10-LCD02F3 page's.
+        if (e.Name == "Label60")
+            text = QStringLiteral("ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-LCD02F3, 24 вывода)");
+        QTest::newRow(e.Name.data()) << Q(e.Name) << text << e.Width << e.Height;
+    }
+}
+
+// A caption's box is its text measured on one line, one line high; the
+// listed sizes are those measurements at 96 ppi.
+void TestElements::captionSizes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    if (!LoadUiFontFamily().contains(QLatin1String("Tahoma")))
+        QSKIP("no Tahoma here (install fonts-wine)");
+    TSurface* surface = form_->SurfaceOf(name.toStdString());
+    QVERIFY(surface);
+    const TPaintedItem* item = surface->Item(name.toStdString());
+    const QFont font = surface->CaptionFont(*item->Element);
+    QCOMPARE(item->Rect, QRect(item->Element->Left, item->Element->Top,
+                               QFontMetrics(font).horizontalAdvance(item->Text), 13));
+    if (UsesWineTahoma()) {
+        const auto difference = WineTahomaDifferences().find(text);
+        if (difference != WineTahomaDifferences().end())
+            width += difference->second;
+    }
+    QCOMPARE(TSurface::CaptionRect(0, 0, text, font).size(), QSize(width, height));
+}
+
+// The box is filled with the button face colour as wide as the text with
+// its trailing space, and nothing is painted beyond it.
+void TestElements::captionBoxIsOpaqueWithTrailingSpace()
+{
+    TPageElement label3 = *ElementByName("Label3");  // "Применяется: "
+    label3.Left = 5;
+    label3.Top = 7;
+    TMarkedSurface surface;
+    surface.resize(120, 30);
+    surface.AddCaption(label3);
+    const QRect box = surface.Item("Label3")->Rect;
+    QCOMPARE(box.topLeft(), QPoint(5, 7));
+    const QFont font = surface.CaptionFont(label3);
+    QCOMPARE(box.width(), QFontMetrics(font).horizontalAdvance(QStringLiteral("Применяется: ")));
+    QVERIFY(box.width() > QFontMetrics(font).horizontalAdvance(QStringLiteral("Применяется:")));
+    const QImage image = Grab(&surface);
+    const QColor green = ColourOf(TColour::clGreen);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = Pixel(image, x, y);
+            if (box.contains(x, y))
+                QVERIFY2(c == Face() || c == green, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            else
+                QCOMPARE(c, TMarkedSurface::kMark);
+        }
+    }
+    // The trailing space is drawn as background.
+    const int spaceLeft = box.left() + QFontMetrics(font).horizontalAdvance(QStringLiteral("Применяется:"));
+    QCOMPARE(CountColour(image, QRect(spaceLeft, box.top(), box.right() - spaceLeft + 1, box.height()), Face()),
+             (box.right() - spaceLeft + 1) * box.height());
+}
+
+// Letters stand on a baseline 11 pixels below the box's top: capitals fill
+// rows 4 to 11 of the 13, the tails of р and у rows 12 and 13.
+void TestElements::captionBaseline()
+{
+    if (!LoadUiFontFamily().contains(QLatin1String("Tahoma")))
+        QSKIP("no Tahoma here (install fonts-wine)");
+    TPageElement korpus = *ElementByName("Label1");  // "Корпус:"
+    korpus.Left = 0;
+    korpus.Top = 0;
+    TMarkedSurface surface;
+    surface.resize(60, 13);
+    surface.AddCaption(korpus);
+    const QImage image = Grab(&surface);
+    const QColor green = ColourOf(TColour::clGreen);
+    QList<int> inkRows;
+    for (int y = 0; y < 13; ++y)
+        if (CountColour(image, QRect(0, y, 40, 1), green) > 0)
+            inkRows << y + 1;
+    QCOMPARE(inkRows, (QList<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    // The capital К alone: rows 4 to 11.
+    QList<int> kRows;
+    for (int y = 0; y < 13; ++y)
+        if (CountColour(image, QRect(0, y, 5, 1), green) > 0)
+            kRows << y + 1;
+    QCOMPARE(kRows, (QList<int>{4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+// LbCopied1 grows from "-" to the confirmation; its left edge stays at 95
+// within GroupBox3, and the new text is painted at once.
+void TestElements::captionGrowsKeepingLeftEdge()
+{
+    ShowPage(kAbout);
+    TSurface* box = form_->SurfaceOf("LbCopied1");
+    QCOMPARE(box->objectName(), QStringLiteral("GroupBox3"));
+    const QRect before = box->Item("LbCopied1")->Rect;
+    QCOMPARE(before.topLeft(), QPoint(95, 22));
+    QCOMPARE(before.width(), QFontMetrics(box->CaptionFont(*ElementByName("LbCopied1"))).horizontalAdvance(u'-'));
+    const QColor lime = ColourOf(TColour::clLime);
+    QVERIFY(CountColour(Grab(box), QRect(before.right() + 1, 22, 100, 13), lime) == 0);
+
+    form_->Label_wmrClick();
+    QCOMPARE(clipboard_.texts, QStringList{QStringLiteral("R173846209358")});
+    const QRect after = box->Item("LbCopied1")->Rect;
+    const QString copied = QStringLiteral("скопировано в буфер");
+    QCOMPARE(after, TSurface::CaptionRect(95, 22, copied, box->CaptionFont(*ElementByName("LbCopied1"))));
+    QVERIFY(after.width() > before.width());
+    const QImage image = Grab(box);
+    QVERIFY(CountColour(image, QRect(after.right() - 10, 22, 11, 13), lime) > 0);
+    QCOMPARE(CountColour(image, QRect(after.right() + 1, 22, 3, 13), lime), 0);
+}
+
+void TestElements::ampersandRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("underlined");  // index in shown, or -1
+    QTest::newRow("single marks the next") << "&Copy" << "Copy" << 0;
+    QTest::newRow("inside") << "Co&py" << "Copy" << 2;
+    QTest::newRow("double draws one") << "a&&b" << "a&b" << -1;
+    QTest::newRow("plain") << "Копия" << "Копия" << -1;
+    QTest::newRow("empty measures a space") << "" << " " << -1;
+}
+
+void TestElements::ampersandRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(int, underlined);
+
+    const QFont font = UiFont();
+    QCOMPARE(TSurface::CaptionRect(3, 4, text, font), QRect(3, 4, QFontMetrics(font).horizontalAdvance(shown), 13));
+
+    TPageElement e{.Name = "Caption", .Kind = TElementKind::Caption};
+    const QByteArray utf8 = text.toUtf8();
+    e.Caption = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+    TMarkedSurface surface;
+    surface.resize(60, 13);
+    surface.AddCaption(e);
+    const QImage drawn = Grab(&surface);
+
+    // The same letters drawn plainly, underlined where the ampersand says.
+    QImage expected(drawn.size(), QImage::Format_RGB32);
+    expected.fill(TMarkedSurface::kMark);
+    {
+        QPainter painter(&expected);
+        const QRect box = TSurface::CaptionRect(0, 0, text, font);
+        painter.fillRect(box, Face());
+        painter.setFont(font);
+        painter.setPen(ColourOf(TColour::clWindowText));
+        DrawTextLine(painter, box, shown, false);
+        if (underlined >= 0) {
+            QFont underline = font;
+            underline.setUnderline(true);
+            painter.setFont(underline);
+            const int x = QFontMetrics(font).horizontalAdvance(shown.left(underlined));
+            const QRect letter(x, 0, QFontMetrics(font).horizontalAdvance(shown.at(underlined)), 13);
+            painter.fillRect(letter, Face());
+            DrawTextLine(painter, letter, shown.mid(underlined, 1), false);
+        }
+    }
+    QCOMPARE(drawn, expected);
+}
+
+void TestElements::captionClicks_data()
+{
+    // Mouse actions on Label59 (which opens the FAQ thread): each is a
+    // button, a press point and a release point, in that order.
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<int>("runs");
+    // p = press over, r = release over, o = move off, O = release off,
+    // b = move back over, R/M = right/middle press+release, d = double-click
+    QTest::newRow("left press and release over it") << "pr" << 1;
+    QTest::newRow("released elsewhere") << "poO" << 0;
+    QTest::newRow("off and back before release") << "pobr" << 1;
+    QTest::newRow("right button") << "R" << 0;
+    QTest::newRow("middle button") << "M" << 0;
+    QTest::newRow("double-click runs once") << "d" << 1;
+    QTest::newRow("two separate clicks") << "prpr" << 1 + 1;
+}
+
+void TestElements::captionClicks()
+{
+    QFETCH(QString, actions);
+    QFETCH(int, runs);
+    ShowPage(kAbout);
+    QWindow* window = form_->windowHandle();
+    const QPoint over = CaptionPoint("Label59");
+    const QPoint off = CaptionPoint("Label58");
+    for (QChar a : actions) {
+        switch (a.toLatin1()) {
+        case 'p': QTest::mousePress(window, Qt::LeftButton, {}, over); break;
+        case 'r': QTest::mouseRelease(window, Qt::LeftButton, {}, over); break;
+        case 'o': QTest::mouseMove(window, off); break;
+        case 'b': QTest::mouseMove(window, over); break;
+        case 'O': QTest::mouseRelease(window, Qt::LeftButton, {}, off); break;
+        case 'R': QTest::mouseClick(window, Qt::RightButton, {}, over); break;
+        case 'M': QTest::mouseClick(window, Qt::MiddleButton, {}, over); break;
+        case 'd': QTest::mouseDClick(window, Qt::LeftButton, {}, over); break;
+        }
+    }
+    QCOMPARE(opener_.opened.size(), runs);
+}
+
+QTEST_MAIN(TestElements)
+#include "tst_elements.moc"
