@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -159,6 +160,19 @@ private Q_SLOTS:
     void ampersandRule();
     void captionClicks_data();
     void captionClicks();
+
+    // Text blocks
+    void textBlockLines_data();
+    void textBlockLines();
+    void wordWrapPushesParagraphsDown();
+    void memo41ScrollsByWholeLines();
+    void editingKeysChangeNothing_data();
+    void editingKeysChangeNothing();
+    void enterIsTakenAndDoesNothing();
+    void ctrlCCopiesPlainText();
+    void tabMovesOnFromABlock();
+    void rightClickFocusesAndOffersCopyAndSelectAll();
+    void selectionShownOnlyWhileFocused();
 
 private:
     TPage* ShowPage(int position);
@@ -520,6 +534,272 @@ void TestElements::captionClicks()
         }
     }
     QCOMPARE(opener_.opened.size(), runs);
+}
+
+// ---------------------------------------------------------------- text blocks
+
+void TestElements::textBlockLines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    for (const TPlacedElement& placed : AllElements())
+        if (placed.Element->Kind == TElementKind::TextBlock)
+            QTest::newRow(placed.Element->Name.data()) << Q(placed.Element->Name) << PagePosition(placed.Page);
+}
+
+// One line every 13 pixels, the first baseline 11 pixels below the block's
+// top, and every line of the data on a line of its own: none wraps at the
+// block's width.
+void TestElements::textBlockLines()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    if (!LoadUiFontFamily().contains(QLatin1String("Tahoma")))
+        QSKIP("no Tahoma here (install fonts-wine)");
+    ShowPage(page);
+    TTextBlock* block = Block(qPrintable(name));
+    QVERIFY(block);
+    QCOMPARE(block->LinePitch(), 13);
+    QTextDocument* doc = block->document();
+    QCOMPARE(doc->blockCount(), int(block->Element().Lines.count()) + 1);  // the break after the last line
+    int line = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++line) {
+        const QRectF box = doc->documentLayout()->blockBoundingRect(b);
+        QCOMPARE(b.layout()->lineCount(), 1);
+        const QTextLine text = b.layout()->lineAt(0);
+        QCOMPARE(qRound(box.top() + text.y() + text.ascent()), 11 + 13 * line);
+    }
+}
+
+// A paragraph wider than the block wraps at word boundaries and pushes the
+// next paragraph down by whole lines.
+void TestElements::wordWrapPushesParagraphsDown()
+{
+    static constexpr char kLines[] = "один два три четыре пять шесть семь восемь\nдевять";
+    const TPageElement e{.Name = "Wrapped", .Kind = TElementKind::TextBlock, .Left = 2, .Top = 3, .Width = 90,
+                         .Height = 80, .Lines = {kLines}};
+    QWidget host;
+    host.resize(100, 100);
+    auto* block = new TTextBlock(e, &host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTextDocument* doc = block->document();
+    const QTextBlock first = doc->begin();
+    doc->documentLayout()->blockBoundingRect(first);
+    const int lines = first.layout()->lineCount();
+    QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
+    const QString text = first.text();
+    for (int i = 0; i < lines - 1; ++i) {
+        const QTextLine line = first.layout()->lineAt(i);
+        QCOMPARE(text.at(line.textStart() + line.textLength() - 1), u' ');
+        QVERIFY(line.naturalTextWidth() <= doc->textWidth());
+    }
+    const QTextBlock second = first.next();
+    const QRectF box = doc->documentLayout()->blockBoundingRect(second);
+    const QTextLine line = second.layout()->lineAt(0);
+    QCOMPARE(qRound(box.top() + line.y() + line.ascent()), 11 + 13 * lines);
+    QCOMPARE(second.text(), QStringLiteral("девять"));
+}
+
+// Memo41 shows two whole lines; its third, "мкГн", comes fully into view
+// only when the caret moves down to it, and the block scrolls by whole lines.
+void TestElements::memo41ScrollsByWholeLines()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo41");
+    QCOMPARE(memo->geometry(), QRect(5, 24, 436, 30));
+    const QColor face = Face();
+
+    // The ink of the word "мкГн" alone, drawn as the block draws its lines.
+    QImage word(80, 13, QImage::Format_RGB32);
+    word.fill(face);
+    {
+        QPainter painter(&word);
+        painter.setFont(memo->font());
+        painter.setPen(ColourOf(TColour::clWindowText));
+        DrawTextLine(painter, word.rect(), QStringLiteral("мкГн"), false);
+    }
+    const int wordInk = CountInk(word, word.rect(), face);
+    QVERIFY(wordInk > 20);
+
+    QImage image = Grab(memo);
+    QVERIFY(CountInk(image, QRect(0, 0, 436, 13), face) > 100);
+    QVERIFY(CountInk(image, QRect(0, 13, 436, 13), face) > 100);
+    QVERIFY(CountInk(image, QRect(0, 26, 436, 4), face) < wordInk);
+
+    QWindow* window = form_->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, QPoint(20, 6)));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QScrollBar* bar = memo->verticalScrollBar();
+    QList<int> scrolled;
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(memo, key);
+        scrolled << bar->value();
+    };
+    press(Qt::Key_Down);  // the second line is already in view
+    press(Qt::Key_Down);  // "мкГн"
+    // Unfocused, the block keeps its scroll position; no caret is drawn.
+    form_->ListBox1->setFocus();
+    image = Grab(memo);
+    QCOMPARE(CountInk(image, QRect(0, 13, 436, 13), face), wordInk);
+    memo->setFocus();
+    press(Qt::Key_Down);  // the empty last line
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    QCOMPARE(scrolled, (QList<int>{0, 13, 26, 26, 13, 0}));
+}
+
+void TestElements::editingKeysChangeNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier);
+    QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+}
+
+void TestElements::editingKeysChangeNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo42");
+    const QString before = memo->toPlainText();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(memo->toPlainText(), before);
+    QCOMPARE(memo->document()->isModified(), false);
+}
+
+// Enter goes no further than the block: neither its page nor the window
+// sees it.
+void TestElements::enterIsTakenAndDoesNothing()
+{
+    struct TKeyWatch final : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            keys += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } watch;
+    TPage* page = ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo46");
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    page->installEventFilter(&watch);
+    form_->installEventFilter(&watch);
+    const int position = memo->textCursor().position();
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(watch.keys, 0);
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(memo->textCursor().position(), position);
+    // Keys the block does not use go on as usual.
+    QTest::keyClick(memo, Qt::Key_F5);
+    QCOMPARE(watch.keys, 2);
+}
+
+void TestElements::ctrlCCopiesPlainText()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo46");
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(copied->text(), QStringLiteral("(три светодиода в последовательном включении потребуют 15 вольт для нормального \n"
+                                            "свечения. Вариант разбирания дисплея и соединение светодиодов в параллель НЕ "));
+}
+
+// Tab never enters a text block; from a focused block, Tab and Shift+Tab
+// move on to the elements the Tab key reaches.
+void TestElements::tabMovesOnFromABlock()
+{
+    ShowPage(kTk65600b);
+    QWindow* window = form_->windowHandle();
+    QWidget* button = Element("Button1");
+    QTabBar* tabs = form_->PageControl1->TabBar();
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(Block("Memo41"), QPoint(30, 6)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(Block("Memo46"), QPoint(30, 6)));
+    QCOMPARE(QApplication::focusWidget(), Block("Memo46"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), tabs);
+
+    // From the row of tabs the Tab key goes past every block to the button.
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), tabs);
+}
+
+void TestElements::rightClickFocusesAndOffersCopyAndSelectAll()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo44");
+    QCOMPARE(QApplication::focusWidget(), form_->ListBox1);
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, InWindow(memo, QPoint(30, 6)));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList offered;
+    QAction* selectAll = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        offered << action->objectName();
+        if (action->objectName() == QLatin1String("select-all"))
+            selectAll = action;
+    }
+    QCOMPARE(offered, (QStringList{QStringLiteral("edit-copy"), QStringLiteral("select-all")}));
+    QVERIFY(selectAll);
+    selectAll->trigger();
+    menu->close();
+    QCOMPARE(memo->textCursor().selectedText(), memo->toPlainText().replace(u'\n', QChar::ParagraphSeparator));
+}
+
+// The selection shows in the desktop's selection colour only while the
+// block has the focus; it is kept while the block is unfocused or hidden.
+void TestElements::selectionShownOnlyWhileFocused()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo42");
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    const QString selected = memo->textCursor().selectedText();
+    QVERIFY(!selected.isEmpty());
+    const int shown = CountColour(Grab(memo), memo->rect(), highlight);
+    QVERIFY(shown > 100);
+
+    form_->ListBox1->setFocus();
+    QCOMPARE(CountColour(Grab(memo), memo->rect(), highlight), 0);
+    QCOMPARE(CountInk(Grab(memo), memo->rect(), Face()) > 100, true);  // the text itself still shows
+    ShowPage(kAbout);
+    ShowPage(kTk65600b);
+    QCOMPARE(memo->textCursor().selectedText(), selected);
+
+    memo->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(CountColour(Grab(memo), memo->rect(), highlight), shown);
 }
 
 QTEST_MAIN(TestElements)

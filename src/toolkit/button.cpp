@@ -31,12 +31,13 @@ void TButton::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter clicks only without Shift, Ctrl or Alt.
-        if (modifiers == Qt::NoModifier) {
+        // Enter clicks only without Shift, Ctrl or Alt; with them it goes
+        // on to the window.
+        if (modifiers == Qt::NoModifier)
             click();
-            return;
-        }
-        break;
+        else
+            event->ignore();
+        return;
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
@@ -72,9 +73,11 @@ void TButton::MoveFocus(bool forward)
     elements[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
-// While focused the button carries the heavy frame of a default button.
+// While focused the button carries the heavy frame of a default button:
+// the style draws it outside a bevel that is one pixel smaller all round.
 void TButton::focusInEvent(QFocusEvent* event)
 {
+    setAutoDefault(true);
     setDefault(true);
     QPushButton::focusInEvent(event);
 }
@@ -82,6 +85,7 @@ void TButton::focusInEvent(QFocusEvent* event)
 void TButton::focusOutEvent(QFocusEvent* event)
 {
     setDefault(false);
+    setAutoDefault(false);
     QPushButton::focusOutEvent(event);
 }
 

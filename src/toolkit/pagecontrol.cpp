@@ -15,6 +15,10 @@ TPageControl::TPageControl(QWidget* parent) : QWidget(parent), tabBar_(new QTabB
     tabBar_->setElideMode(Qt::ElideNone);
     tabBar_->setDrawBase(false);
     tabBar_->setFocusPolicy(Qt::StrongFocus);
+    // The scroll arrows are worked by the mouse only, as the classic tab
+    // row's are; the Tab key passes them by.
+    for (QWidget* arrow : tabBar_->findChildren<QWidget*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(tabBar_);
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { SetActivePage(index); });

@@ -1,6 +1,8 @@
 #include "toolkit/style.h"
 
+#include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace zelvanor {
 
@@ -16,6 +18,25 @@ int TClassicStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
     case SH_ToolTip_FallAsleepDelay: return 0;
     default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+}
+
+}  // namespace zelvanor
+
+namespace zelvanor {
+
+void TClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    if (element == PE_FrameDefaultButton) {
+        // The default button's outer frame is the window frame colour, black.
+        painter->save();
+        painter->setPen(Qt::black);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 }  // namespace zelvanor

@@ -91,6 +91,8 @@ TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScal
     root.setBottomMargin(pitch_);
     doc->rootFrame()->setFrameFormat(root);
 
+    doc->setModified(false);
+
     verticalScrollBar()->setSingleStep(pitch_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TTextBlock::SnapToLine);
     moveCursor(QTextCursor::Start);
