@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include <QTextLayout>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <set>
 
 #include "Imgview.h"
@@ -173,6 +175,37 @@ private Q_SLOTS:
     void tabMovesOnFromABlock();
     void rightClickFocusesAndOffersCopyAndSelectAll();
     void selectionShownOnlyWhileFocused();
+
+    // The button
+    void buttonClicks_data();
+    void buttonClicks();
+    void buttonLook();
+    void buttonArrowKeysMoveFocus_data();
+    void buttonArrowKeysMoveFocus();
+
+    // The group box
+    void groupBoxFrame();
+
+    // Stacking
+    void coveredItems_data();
+    void coveredItems();
+
+    // Pages that take no input
+    void disabledPageDrawsLikeEnabled_data();
+    void disabledPageDrawsLikeEnabled();
+    void disabledPageRefusesInput_data();
+    void disabledPageRefusesInput();
+
+    // Cursors and colours
+    void cursors_data();
+    void cursors();
+    void fixedColours_data();
+    void fixedColours();
+    void paletteChangeShows();
+
+    // The page control and the list
+    void pageDisplayArea();
+    void listLook();
 
 private:
     TPage* ShowPage(int position);
@@ -800,6 +833,524 @@ void TestElements::selectionShownOnlyWhileFocused()
 
     memo->setFocus(Qt::OtherFocusReason);
     QCOMPARE(CountColour(Grab(memo), memo->rect(), highlight), shown);
+}
+
+// ---------------------------------------------------------------- the button
+
+void TestElements::buttonClicks_data()
+{
+    // p = left press over, r = release over, o = move off, O = release off,
+    // b = move back over, R = right click, f = focus by Tab, then keys:
+    // s = Space press+release, S = Space press only, e = Enter,
+    // k = keypad Enter, E/C/A = Enter with Shift/Ctrl/Alt
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("left press and release over it") << "pr" << true;
+    QTest::newRow("press, move off, release") << "poO" << false;
+    QTest::newRow("press, off and back, release") << "pobr" << true;
+    QTest::newRow("right button") << "R" << false;
+    QTest::newRow("Space") << "fs" << true;
+    QTest::newRow("Space held down") << "fS" << false;
+    QTest::newRow("Enter") << "fe" << true;
+    QTest::newRow("keypad Enter") << "fk" << true;
+    QTest::newRow("Shift+Enter") << "fE" << false;
+    QTest::newRow("Ctrl+Enter") << "fC" << false;
+    QTest::newRow("Alt+Enter") << "fA" << false;
+}
+
+// Button1Click shows the viewer.
+void TestElements::buttonClicks()
+{
+    QFETCH(QString, actions);
+    QFETCH(bool, runs);
+    ShowPage(kTk65600b);
+    QWidget* button = Element("Button1");
+    QWindow* window = form_->windowHandle();
+    const QPoint over = InWindow(button, button->rect().center());
+    const QPoint off = InWindow(button, QPoint(-40, 12));
+    for (QChar a : actions) {
+        switch (a.toLatin1()) {
+        case 'p': QTest::mousePress(window, Qt::LeftButton, {}, over); break;
+        case 'r': QTest::mouseRelease(window, Qt::LeftButton, {}, over); break;
+        case 'o': QTest::mouseMove(window, off); break;
+        case 'b': QTest::mouseMove(window, over); break;
+        case 'O': QTest::mouseRelease(window, Qt::LeftButton, {}, off); break;
+        case 'R': QTest::mouseClick(window, Qt::RightButton, {}, over); break;
+        case 'f': button->setFocus(Qt::TabFocusReason); break;
+        case 's': QTest::keyClick(button, Qt::Key_Space); break;
+        case 'S': QTest::keyPress(button, Qt::Key_Space); break;
+        case 'e': QTest::keyClick(button, Qt::Key_Return); break;
+        case 'k': QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case 'E': QTest::keyClick(button, Qt::Key_Return, Qt::ShiftModifier); break;
+        case 'C': QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier); break;
+        case 'A': QTest::keyClick(button, Qt::Key_Return, Qt::AltModifier); break;
+        }
+    }
+    QCOMPARE(viewer_->isVisible(), runs);
+}
+
+// The classic raised button; sunken while pressed; while focused the black
+// frame of a default button outside the bevel and a dotted focus mark.
+void TestElements::buttonLook()
+{
+    ShowPage(kTk65600b);
+    auto* button = qobject_cast<QPushButton*>(Element("Button1"));
+    const QColor white(255, 255, 255), grey(0x80, 0x80, 0x80), dark(0x40, 0x40, 0x40), black(0, 0, 0);
+    const int w = button->width(), h = button->height();
+
+    QImage image = Grab(button);
+    QCOMPARE(Pixel(image, 0, 0), white);
+    QCOMPARE(Pixel(image, 0, h - 2), white);
+    QCOMPARE(Pixel(image, w - 1, h - 1), dark);
+    QCOMPARE(Pixel(image, w - 2, h - 2), grey);
+    QCOMPARE(Pixel(image, w / 2, h - 2), grey);
+    QCOMPARE(CountColour(image, image.rect(), black) > 0, true);  // the caption
+
+    // Pressing with the mouse gives the focus.
+    QTest::mousePress(form_->windowHandle(), Qt::LeftButton, {}, InWindow(button, button->rect().center()));
+    QCOMPARE(QApplication::focusWidget(), button);
+    image = Grab(button);
+    QCOMPARE(CountColour(image, QRect(0, 0, w, 1), black), w);       // the heavy frame
+    QCOMPARE(CountColour(image, QRect(0, h - 1, w, 1), black), w);
+    QCOMPARE(Pixel(image, 1, 1), grey);                                // sunken
+    QCOMPARE(Pixel(image, w - 2, h - 2), grey);
+    QTest::mouseMove(form_->windowHandle(), InWindow(button, QPoint(-40, 12)));
+    QTest::mouseRelease(form_->windowHandle(), Qt::LeftButton, {}, InWindow(button, QPoint(-40, 12)));
+
+    image = Grab(button);
+    QCOMPARE(CountColour(image, QRect(0, 0, w, 1), black), w);
+    QCOMPARE(CountColour(image, QRect(0, 0, 1, h), black), h);
+    QCOMPARE(Pixel(image, 1, 1), white);                               // raised inside the frame
+    QCOMPARE(Pixel(image, w - 2, h - 2), dark);
+    // The focus mark: a dotted rectangle inside the bevel, every other
+    // pixel inverted.
+    const QColor inverted(~Face().rgb() & 0xFFFFFF);
+    QVERIFY(CountColour(image, QRect(4, 4, w - 8, 1), inverted) > 40);
+    QVERIFY(CountColour(image, QRect(4, 4, w - 8, 1), Face()) > 40);
+
+    // When the focus moves elsewhere the frame and the mark go.
+    form_->ListBox1->setFocus();
+    image = Grab(button);
+    QCOMPARE(Pixel(image, 0, 0), white);
+    QCOMPARE(CountColour(image, QRect(4, 4, w - 8, 1), inverted), 0);
+}
+
+void TestElements::buttonArrowKeysMoveFocus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Right") << int(Qt::Key_Right) << int(Qt::NoModifier) << "Memo41";
+    QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << "Memo41";
+    QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << "Memo46";
+    QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier) << "Memo46";
+    QTest::newRow("Shift+Right") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << "Memo41";
+}
+
+// The button's arrow keys go through the page's elements in creation order
+// with wrap-around, text blocks included; in a block they stay there.
+void TestElements::buttonArrowKeysMoveFocus()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focused);
+    ShowPage(kTk65600b);
+    QWidget* button = Element("Button1");
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), Element(qPrintable(focused)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), Element(qPrintable(focused)));
+    QVERIFY(!viewer_->isVisible());
+}
+
+// ---------------------------------------------------------------- the group box
+
+// Two one-pixel outlines, lit then shaded, their top 5 pixels below the
+// box's top; the caption from x = 8 on the box's colour over the top lines.
+void TestElements::groupBoxFrame()
+{
+    ShowPage(kAbout);
+    auto* box = qobject_cast<TGroupBox*>(Element("GroupBox3"));
+    QCOMPARE(box->size(), QSize(249, 87));
+    const QImage image = Grab(box);
+    const QColor lit = ColourOf(TColour::clBtnHighlight), shaded = ColourOf(TColour::clBtnShadow);
+
+    QImage expected(image.size(), QImage::Format_RGB32);
+    expected.fill(Face());
+    for (int x = 1; x <= 248; ++x) {
+        expected.setPixelColor(x, 6, lit);
+        expected.setPixelColor(x, 86, lit);
+    }
+    for (int y = 6; y <= 86; ++y) {
+        expected.setPixelColor(1, y, lit);
+        expected.setPixelColor(248, y, lit);
+    }
+    for (int x = 0; x <= 247; ++x) {
+        expected.setPixelColor(x, 5, shaded);
+        expected.setPixelColor(x, 85, shaded);
+    }
+    for (int y = 5; y <= 85; ++y) {
+        expected.setPixelColor(0, y, shaded);
+        expected.setPixelColor(247, y, shaded);
+    }
+    // Everything but the texts is exactly the frame and the face colour.
+    const QString caption = QStringLiteral("Спасибо можно говорить сюда:");
+    const QRect captionBox = TSurface::CaptionRect(8, 0, caption, box->font());
+    QList<QRect> texts{captionBox};
+    for (const TPaintedItem& item : box->Items())
+        texts << item.Rect;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inText = std::any_of(texts.begin(), texts.end(), [&](const QRect& r) { return r.contains(x, y); });
+            if (!inText)
+                QVERIFY2(Pixel(image, x, y) == expected.pixelColor(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    // The caption interrupts both top lines for exactly its width.
+    QCOMPARE(CountColour(image, QRect(8, 5, captionBox.width(), 2), lit), 0);
+    QCOMPARE(CountColour(image, QRect(8, 5, captionBox.width(), 2), shaded), 0);
+    QCOMPARE(Pixel(image, 7, 5), shaded);
+    QCOMPARE(Pixel(image, captionBox.right() + 1, 5), shaded);
+    QCOMPARE(Pixel(image, captionBox.right() + 1, 6), lit);
+    QVERIFY(CountColour(image, captionBox, ColourOf(TColour::clWindowText)) > 50);
+    // The children are placed in the box's own coordinates.
+    QCOMPARE(box->Item("Label_wmr")->Rect.topLeft(), QPoint(9, 22));
+}
+
+// ---------------------------------------------------------------- stacking
+
+void TestElements::coveredItems_data()
+{
+    // Which pixel rows of a painted item (counted from 1) show the text
+    // block above it, from which column (from 1) to which (0: the last).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("fromColumn");
+    QTest::addColumn<int>("toColumn");
+    const std::map<std::string_view, std::tuple<QList<int>, int, int>> covered = {
+        {"Label1", {{12, 13}, 1, 0}},
+        {"Label2", {{13}, 1, 0}},
+        {"Label3", {{12, 13}, 1, 0}},
+        {"Label7", {{1, 12, 13}, 1, 0}},
+        {"Label16", {{12, 13}, 1, 0}},
+        {"Label20", {{12, 13}, 1, 0}},
+        {"Label30", {{12, 13}, 1, 0}},
+        {"Label35", {{1}, 3, 0}},
+        {"Label39", {{1}, 1, 0}},
+        {"Image7", {{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+                    1, 1}},
+        {"Label41", {{1}, 3, 0}},
+        {"Label43", {{1, 2}, 1, 0}},
+        {"Label44", {{1, 13}, 1, 0}},
+        {"Label47", {{1}, 3, 0}},
+        {"Label49", {{1, 2}, 11, 0}},
+    };
+    for (const TPlacedElement& placed : AllElements()) {
+        const TPageElement& e = *placed.Element;
+        if (e.Kind != TElementKind::Caption && e.Kind != TElementKind::Picture)
+            continue;
+        const auto it = covered.find(e.Name);
+        const auto [rows, from, to] = it != covered.end() ? it->second : std::tuple<QList<int>, int, int>{{}, 1, 0};
+        QTest::newRow(e.Name.data()) << Q(e.Name) << PagePosition(placed.Page) << rows << from << to;
+    }
+}
+
+// Windowed elements lie above everything painted on their surface: with the
+// text blocks' background marked, exactly the listed pixels of each caption
+// and picture show it. No button or group box covers any.
+void TestElements::coveredItems()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, fromColumn);
+    QFETCH(int, toColumn);
+    ShowPage(page);
+    TSurface* surface = form_->SurfaceOf(name.toStdString());
+    const QRect item = surface->Item(name.toStdString())->Rect;
+    // Text blocks draw themselves in a colour that nothing else uses.
+    struct TMarkBlock final : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            QPainter painter(static_cast<QWidget*>(watched));
+            painter.fillRect(static_cast<QWidget*>(watched)->rect(), TMarkedSurface::kMark);
+            return true;
+        }
+    } mark;
+    for (QWidget* sibling : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* block = qobject_cast<TTextBlock*>(sibling))
+            block->viewport()->installEventFilter(&mark);
+        else
+            QVERIFY2(!sibling->geometry().intersects(item), qPrintable(sibling->objectName()));
+    }
+    const QImage image = Grab(surface);
+    QSet<std::pair<int, int>> shown, expected;
+    for (int y = 0; y < item.height(); ++y)
+        for (int x = 0; x < item.width(); ++x)
+            if (Pixel(image, item.left() + x, item.top() + y) == TMarkedSurface::kMark)
+                shown.insert({y + 1, x + 1});
+    for (int row : rows)
+        for (int column = fromColumn; column <= (toColumn ? toColumn : item.width()); ++column)
+            expected.insert({row, column});
+    QCOMPARE(shown, expected);
+}
+
+// ---------------------------------------------------------------- pages that take no input
+
+void TestElements::disabledPageDrawsLikeEnabled_data()
+{
+    QTest::addColumn<int>("page");
+    for (int i = 0; i < kPageCount; ++i)
+        if (!PageAt(i)->Enabled)
+            QTest::newRow(PageAt(i)->Name.data()) << i;
+}
+
+// A page that takes no input is drawn exactly as the same page taking
+// input, in its full colours.
+void TestElements::disabledPageDrawsLikeEnabled()
+{
+    QFETCH(int, page);
+    const TCataloguePage& record = *PageAt(page);
+    TCataloguePage enabledRecord = record;
+    enabledRecord.Enabled = true;
+    QWidget host;
+    host.resize(1000, 400);
+    const auto none = [](const TPageElement&) {};
+    TPage* disabled = BuildPage(record, none, &host);
+    TPage* enabled = BuildPage(enabledRecord, none, &host);
+    disabled->setGeometry(0, 0, 482, 335);
+    enabled->setGeometry(490, 0, 482, 335);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(!disabled->TakesInput());
+    const QImage drawn = Grab(disabled);
+    QCOMPARE(drawn, Grab(enabled));
+    QVERIFY(CountColour(drawn, drawn.rect(), ColourOf(TColour::clGreen)) > 100);
+    QVERIFY(CountColour(drawn, drawn.rect(), ColourOf(TColour::clWindowText)) > 100);
+}
+
+void TestElements::disabledPageRefusesInput_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("block");
+    for (const TPlacedElement& placed : AllElements())
+        if (!placed.Page->Enabled && placed.Element->Kind == TElementKind::TextBlock)
+            QTest::newRow(placed.Element->Name.data()) << PagePosition(placed.Page) << Q(placed.Element->Name);
+}
+
+// Clicks, drags, double- and right-clicks and the Tab key reach nothing on
+// a page that takes no input, and the pointer is the arrow over it.
+void TestElements::disabledPageRefusesInput()
+{
+    QFETCH(int, page);
+    QFETCH(QString, block);
+    TPage* shown = ShowPage(page);
+    TTextBlock* memo = Block(qPrintable(block));
+    QWindow* window = form_->windowHandle();
+    QWidget* focus = QApplication::focusWidget();
+    const QPoint start = InWindow(memo, QPoint(5, 5));
+    const QPoint end = InWindow(memo, QPoint(memo->width() - 5, memo->height() - 3));
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, start);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, start);
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, end);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+    QTest::mouseClick(window, Qt::RightButton, {}, start);
+    // At most the row of tabs takes the focus, as a click on the page
+    // control outside its tabs may give it.
+    QVERIFY(QApplication::focusWidget() == focus || QApplication::focusWidget() == form_->PageControl1->TabBar());
+    QVERIFY(!memo->textCursor().hasSelection());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(CursorAt(form_.get(), start), Qt::ArrowCursor);
+    QVERIFY(!shown->isAncestorOf(form_->childAt(start)));
+
+    // The Tab key goes round the window without entering the page.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!shown->isAncestorOf(QApplication::focusWidget()));
+    }
+    // Its tab works like any other: scrolled into view and clicked.
+    ShowPage(kAbout);
+    QTabBar* tabs = form_->PageControl1->TabBar();
+    auto* scrollLeft = tabs->findChild<QWidget*>(QStringLiteral("ScrollLeftButton"));
+    QVERIFY(scrollLeft);
+    for (int i = 0; i < kPageCount && !tabs->rect().contains(tabs->tabRect(page).center()); ++i)
+        QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(scrollLeft, scrollLeft->rect().center()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(tabs, tabs->tabRect(page).center()));
+    QCOMPARE(form_->PageControl1->ActiveIndex(), page);
+}
+
+// ---------------------------------------------------------------- cursors and colours
+
+void TestElements::cursors_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("shape");
+    const int arrow = Qt::ArrowCursor, hand = Qt::PointingHandCursor, beam = Qt::IBeamCursor;
+    QTest::newRow("Label56") << kAbout << "Label56" << hand;
+    QTest::newRow("Label59") << kAbout << "Label59" << hand;
+    QTest::newRow("Label_sms2wmr") << kAbout << "Label_sms2wmr" << hand;
+    QTest::newRow("Label_wmr") << kAbout << "Label_wmr" << arrow;
+    QTest::newRow("Label55") << kAbout << "Label55" << arrow;
+    QTest::newRow("Image8") << kAbout << "Image8" << arrow;
+    QTest::newRow("GroupBox3") << kAbout << "GroupBox3" << arrow;
+    QTest::newRow("About page") << kAbout << "TabSheet100" << arrow;
+    QTest::newRow("Memo41") << kTk65600b << "Memo41" << beam;
+    QTest::newRow("Memo47") << kEmif07 << "Memo47" << beam;
+    QTest::newRow("Button1") << kTk65600b << "Button1" << arrow;
+    QTest::newRow("Label46") << kTk65600b << "Label46" << arrow;
+    QTest::newRow("Memo1, page taking no input") << 0 << "Memo1" << arrow;
+    QTest::newRow("Label1, page taking no input") << 0 << "Label1" << arrow;
+    QTest::newRow("Memo34, page taking no input") << 7 << "Memo34" << arrow;
+    QTest::newRow("list") << kAbout << "ListBox1" << arrow;
+    QTest::newRow("tabs") << kAbout << "TabRow" << arrow;
+}
+
+void TestElements::cursors()
+{
+    QFETCH(int, page);
+    QFETCH(QString, element);
+    QFETCH(int, shape);
+    ShowPage(page);
+    QPoint pos;
+    if (TSurface* surface = form_->SurfaceOf(element.toStdString()))
+        pos = CaptionPoint(qPrintable(element));
+    else if (element == QLatin1String("TabSheet100"))
+        pos = InWindow(form_->Page(kAbout), QPoint(450, 300));
+    else if (element == QLatin1String("GroupBox3"))
+        pos = InWindow(Element("GroupBox3"), QPoint(240, 80));
+    else
+        pos = InWindow(form_->findChild<QWidget*>(element), QPoint(8, 8));
+    QTest::mouseMove(form_->windowHandle(), pos - QPoint(1, 1));
+    QTest::mouseMove(form_->windowHandle(), pos);
+    QCOMPARE(int(CursorAt(form_.get(), pos)), shape);
+}
+
+void TestElements::fixedColours_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("Label1 clGreen") << 0 << "Label1" << QColor(0, 128, 0);
+    QTest::newRow("Label10 clMaroon") << 1 << "Label10" << QColor(128, 0, 0);
+    QTest::newRow("Memo10 clMaroon") << 1 << "Memo10" << QColor(128, 0, 0);
+    QTest::newRow("Memo46 clMaroon") << kTk65600b << "Memo46" << QColor(128, 0, 0);
+    QTest::newRow("LbCopied1 clLime") << kAbout << "LbCopied1" << QColor(0, 255, 0);
+    QTest::newRow("Label_sms2wmr clBlue") << kAbout << "Label_sms2wmr" << QColor(0, 0, 255);
+    QTest::newRow("Label56 clHotLight") << kAbout << "Label56" << ColourOf(TColour::clHotLight);
+    QTest::newRow("Label24 clWindowText") << 0 << "Label24" << ColourOf(TColour::clWindowText);
+    QTest::newRow("Memo1 clWindowText") << 0 << "Memo1" << ColourOf(TColour::clWindowText);
+}
+
+// Text is drawn in its element's colour, and only in that colour and the
+// button face: no smoothing shades, nothing greyed.
+void TestElements::fixedColours()
+{
+    QFETCH(int, page);
+    QFETCH(QString, element);
+    QFETCH(QColor, colour);
+    ShowPage(page);
+    QImage image;
+    if (TSurface* surface = form_->SurfaceOf(element.toStdString())) {
+        const QRect box = surface->Item(element.toStdString())->Rect;
+        image = Grab(surface).copy(box);
+    } else {
+        image = Grab(Element(qPrintable(element)));
+    }
+    const int ink = CountColour(image, image.rect(), colour);
+    QVERIFY(ink > 1);
+    QCOMPARE(ink + CountColour(image, image.rect(), Face()), image.width() * image.height());
+}
+
+// System colours are looked up when drawn: a new desktop palette shows at
+// once on pages, captions, text blocks and the group box.
+void TestElements::paletteChangeShows()
+{
+    const QPalette classic = QApplication::palette();
+    struct TRestore {
+        QPalette palette;
+        ~TRestore() { QApplication::setPalette(palette); }
+    } restore{classic};
+    QPalette changed = classic;
+    const QColor face(0xC0, 0xC8, 0xD0), text(0x20, 0x30, 0x40);
+    const QColor light(0xF8, 0xF8, 0xF0), dark(0x60, 0x68, 0x70);
+    changed.setColor(QPalette::Button, face);
+    changed.setColor(QPalette::Window, face);
+    changed.setColor(QPalette::WindowText, text);
+    changed.setColor(QPalette::Light, light);
+    changed.setColor(QPalette::Dark, dark);
+    QApplication::setPalette(changed);
+    QCOMPARE(ColourOf(TColour::clBtnFace), face);
+
+    ShowPage(kAbout);
+    QImage about = Grab(form_->Page(kAbout));
+    QCOMPARE(Pixel(about, 450, 300), face);
+    const QRect label52 = form_->SurfaceOf("Label52")->Item("Label52")->Rect;
+    QVERIFY(CountColour(about, label52, text) > 20);
+    QCOMPARE(CountColour(about, label52, text) + CountColour(about, label52, face), label52.width() * label52.height());
+    const QImage box = Grab(Element("GroupBox3"));
+    QCOMPARE(Pixel(box, 0, 40), dark);
+    QCOMPARE(Pixel(box, 1, 40), light);
+
+    ShowPage(kTk65600b);
+    const QImage memo = Grab(Block("Memo43"));
+    QCOMPARE(Pixel(memo, 200, 20), face);
+    QVERIFY(CountColour(memo, memo.rect(), text) > 20);
+}
+
+// ---------------------------------------------------------------- the page control and the list
+
+// Every page fills the display area below the tabs: 482x335 at 4,24.
+void TestElements::pageDisplayArea()
+{
+    for (int i = 0; i < kPageCount; ++i)
+        QCOMPARE(form_->Page(i)->geometry(), QRect(4, 24, 482, 335));
+    // The tabs do not fit: the pair of scroll arrows stands at the right end
+    // of the row of tabs.
+    QTabBar* tabs = form_->PageControl1->TabBar();
+    QList<QWidget*> arrows;
+    for (QWidget* child : tabs->findChildren<QWidget*>())
+        if (child->isVisible())
+            arrows << child;
+    QCOMPARE(arrows.size(), 2);
+    for (QWidget* arrow : arrows) {
+        QVERIFY(arrow->geometry().right() < tabs->width());
+        QVERIFY(arrow->geometry().left() >= tabs->width() - 2 * arrow->width() - 2);
+        QCOMPARE(arrow->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+// 13-pixel entries in a sunken edge.
+void TestElements::listLook()
+{
+    TListBox* list = form_->ListBox1;
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->visualItemRect(list->item(i)), QRect(0, 13 * i, list->viewport()->width(), 13));
+    const QImage image = Grab(list);
+    const QColor white(255, 255, 255), grey(0x80, 0x80, 0x80), dark(0x40, 0x40, 0x40);
+    const int w = image.width(), h = image.height();
+    QCOMPARE(Pixel(image, 0, 0), grey);
+    QCOMPARE(Pixel(image, 0, h - 2), grey);
+    QCOMPARE(Pixel(image, 1, 1), dark);
+    QCOMPARE(Pixel(image, w - 1, h - 1), white);
+    QCOMPARE(Pixel(image, w - 1, 1), white);
+    QCOMPARE(Pixel(image, w - 2, h - 2), Face());
+    QCOMPARE(Pixel(image, 2, 2), ColourOf(TColour::clWindow));
+    // The first entry's letters stand on the classic baseline.
+    QList<int> inkRows;
+    for (int y = 2; y < 15; ++y)
+        if (CountColour(image, QRect(2, y, 60, 1), ColourOf(TColour::clWindowText)) > 0)
+            inkRows << y - 2;
+    QCOMPARE(inkRows.first(), 3);
+    QCOMPARE(inkRows.last(), 10);
 }
 
 QTEST_MAIN(TestElements)

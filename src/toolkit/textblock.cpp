@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -116,6 +117,9 @@ void TTextBlock::SnapToLine(int value)
 
 void TTextBlock::ApplyColours()
 {
+    if (palette().color(QPalette::Base) == ColourOf(TColour::clBtnFace) &&
+        palette().color(QPalette::Text) == ColourOf(element_.FontColor))
+        return;
     // The block is drawn in the button face colour. Its selection shows in
     // the desktop's selection colours only while it has the focus: without
     // the focus the text control draws the selection in the inactive
@@ -131,12 +135,16 @@ void TTextBlock::ApplyColours()
     setPalette(pal);
 }
 
-bool TTextBlock::event(QEvent* event)
+void TTextBlock::paintEvent(QPaintEvent* event)
 {
-    // System colours follow the desktop's palette.
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        ApplyColours();
-    return QTextEdit::event(event);
+    // System colours are looked up as the block is drawn, so a new desktop
+    // palette shows at once.
+    ApplyColours();
+    {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), ColourOf(TColour::clBtnFace));
+    }
+    QTextEdit::paintEvent(event);
 }
 
 void TTextBlock::keyPressEvent(QKeyEvent* event)
