@@ -40,6 +40,9 @@ private:
 
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
 {
+    // Qt scales by whole factors only; the rest of the screen's resolution
+    // reaches the windows as their own scaling rule (ScreenScale).
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
     SetUpApplication(app);
     // The application's icon, before either window: neither has one of its

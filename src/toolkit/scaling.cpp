@@ -42,8 +42,7 @@ TScale ScaleFor(int ppi, const TLineHeightMeasure& lineHeightOf)
     if (lineHeight <= 0 || lineHeight == kLineHeight)
         return scale;
     scale.Numerator = lineHeight;
-    const int points = MulDiv(kFontPixelSize, 72, ppi);
-    scale.ElementFontPixels = MulDiv(MulDiv(points, scale.Numerator, scale.Denominator), ppi, 72);
+    scale.ElementFontPixels = scale(kFontPixelSize);
     return scale;
 }
 

@@ -44,10 +44,10 @@ using TLineHeightMeasure = std::function<int(int pixelSize)>;
 
 // The scale for a screen resolution: the window's font height (11 pixels
 // at 96 ppi) times ppi / 96; one line of that font measured; only if it is
-// not 13 pixels does everything else scale, by that height / 13. Element
-// fonts are sized in whole points, as the classic desktop keeps them: the
-// 11-pixel height read as points at the screen's resolution, scaled by the
-// same ratio, and turned back into pixels.
+// not 13 pixels does everything else scale, by that height / 13: places,
+// edges, the client size and the fonts of the elements, whose 11-pixel
+// height is scaled by the same ratio so that their texts keep fitting the
+// scaled places.
 TScale ScaleFor(int ppi, const TLineHeightMeasure& lineHeightOf);
 
 // The line height of the UI font as the program draws it.
