@@ -104,8 +104,9 @@ QString FindUiFontFamily(const QString& family, const QStringList& files, std::F
 {
     // The first look-up fills Qt's font database from fontconfig; every
     // program that draws text pays for that once, so asking for a system
-    // font first costs next to nothing on top.
-    if (QFontDatabase::hasFamily(family))
+    // font first costs next to nothing on top. Only a font of that very
+    // name counts, not one that fontconfig would put in its place.
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
         return family;
     for (const QString& file : files) {
         if (!QFile::exists(file))
