@@ -94,6 +94,7 @@ TLineMetrics Measure(const QFont& font, int pixelSize)
     TLineMetrics line{extents->first + extents->second, extents->first};
     if (pixelSize == kFontPixelSize)
         line.Height = kLineHeight;
+    line.Height = std::max(line.Height, 1);
     line.Ascent = std::clamp(line.Ascent, 1, line.Height);
     return line;
 }
