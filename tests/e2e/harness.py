@@ -14,13 +14,6 @@ BINARY = os.environ.get("ZELVANOR_BINARY", "")
 ARTIFACTS = os.environ.get("ZELVANOR_E2E_ARTIFACTS", tempfile.gettempdir())
 
 
-def _free_display():
-    for n in range(91, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 def wait_until(predicate, timeout=30.0, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -59,17 +52,26 @@ class Desktop:
     """A private X server with a window manager."""
 
     def __init__(self, width=1024, height=768):
-        self.number = _free_display()
-        self.display = f":{self.number}"
+        self.number = None
+        self.display = None
         self.size = (width, height)
         self.procs = []
 
     def __enter__(self):
+        # Xvfb picks a free display itself and says which once it is ready.
+        read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
         self.procs.append(xvfb)
-        wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}"), what="Xvfb")
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.number = int(number)
+        self.display = f":{self.number}"
         wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, what="X server")
         wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(wm)
