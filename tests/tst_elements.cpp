@@ -1179,9 +1179,9 @@ void TestElements::disabledPageRefusesInput()
     // Its tab works like any other: scrolled into view and clicked.
     ShowPage(kAbout);
     QTabBar* tabs = form_->PageControl1->TabBar();
-    auto* scrollLeft = tabs->findChild<QWidget*>(QStringLiteral("ScrollLeftButton"));
-    QVERIFY(scrollLeft);
-    for (int i = 0; i < kPageCount && !tabs->rect().contains(tabs->tabRect(page).center()); ++i)
+    QWidget* scrollLeft = form_->PageControl1->ScrollArrow(false);
+    QVERIFY(scrollLeft->isVisible());
+    for (int i = 0; i < kPageCount && form_->PageControl1->FirstVisibleTab() > page; ++i)
         QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(scrollLeft, scrollLeft->rect().center()));
     QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(tabs, tabs->tabRect(page).center()));
     QCOMPARE(form_->PageControl1->ActiveIndex(), page);
@@ -1308,6 +1308,13 @@ void TestElements::paletteChangeShows()
 
 // ---------------------------------------------------------------- the page control and the list
 
+namespace {
+int PageRectTop()
+{
+    return 24;
+}
+}  // namespace
+
 // Every page fills the display area below the tabs: 482x335 at 4,24.
 void TestElements::pageDisplayArea()
 {
@@ -1315,15 +1322,13 @@ void TestElements::pageDisplayArea()
         QCOMPARE(form_->Page(i)->geometry(), QRect(4, 24, 482, 335));
     // The tabs do not fit: the pair of scroll arrows stands at the right end
     // of the row of tabs.
-    QTabBar* tabs = form_->PageControl1->TabBar();
-    QList<QWidget*> arrows;
-    for (QWidget* child : tabs->findChildren<QWidget*>())
-        if (child->isVisible())
-            arrows << child;
-    QCOMPARE(arrows.size(), 2);
-    for (QWidget* arrow : arrows) {
-        QVERIFY(arrow->geometry().right() < tabs->width());
-        QVERIFY(arrow->geometry().left() >= tabs->width() - 2 * arrow->width() - 2);
+    TPageControl* control = form_->PageControl1;
+    for (bool right : {false, true}) {
+        QWidget* arrow = control->ScrollArrow(right);
+        QVERIFY(arrow->isVisible());
+        QVERIFY(arrow->geometry().right() < control->width());
+        QVERIFY(arrow->geometry().left() >= control->width() - 2 * arrow->width() - 2);
+        QVERIFY(arrow->geometry().bottom() < PageRectTop());
         QCOMPARE(arrow->focusPolicy(), Qt::NoFocus);
     }
 }

@@ -2,6 +2,7 @@
 // type-ahead) and the page control's tabs.
 #include <QApplication>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <memory>
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void tabClickKeepsListSelection();
     void ctrlTabWrapsAndListDoesNotFollow();
     void tabRowArrowKeys();
+    void tabRowScrollsByWholeTabs();
     void focusFollowsOnlyFromInsideThePage_data();
     void focusFollowsOnlyFromInsideThePage();
     void resizingMovesNothing();
@@ -127,7 +129,8 @@ void TestMainWindow::listEntriesAndTabs()
     QCOMPARE(form_->ListBox1->item(8)->text(), QStringLiteral("TK65600B-G"));
     QCOMPARE(form_->PageControl1->TabBar()->tabText(8), QStringLiteral("TK65600B"));
     // Eleven tabs do not fit one row: the scroll arrows show.
-    QVERIFY(form_->PageControl1->TabBar()->usesScrollButtons());
+    QVERIFY(form_->PageControl1->ScrollArrow(false)->isVisible());
+    QVERIFY(form_->PageControl1->ScrollArrow(true)->isVisible());
     // The list comes first in the Tab order, the row of tabs second.
     QTest::keyClick(form_->ListBox1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form_->PageControl1->TabBar());
@@ -323,6 +326,47 @@ void TestMainWindow::tabRowArrowKeys()
     QTest::keyClick(tabs, Qt::Key_Right);
     QCOMPARE(form_->PageControl1->ActiveIndex(), 9);
     QCOMPARE(form_->ListBox1->SelectedIndex(), -1);
+}
+
+void TestMainWindow::tabRowScrollsByWholeTabs()
+{
+    TPageControl* control = form_->PageControl1;
+    QTabBar* tabs = control->TabBar();
+    QToolButton* left = control->ScrollArrow(false);
+    QToolButton* right = control->ScrollArrow(true);
+    const auto firstTabStartsTheRow = [&] {
+        return tabs->mapTo(control, tabs->tabRect(control->FirstVisibleTab()).topLeft()).x() == 0;
+    };
+    const auto tabShownWhole = [&](int index) {
+        const QRect r(tabs->mapTo(control, tabs->tabRect(index).topLeft()), tabs->tabRect(index).size());
+        return r.left() >= 0 && r.right() < left->x();
+    };
+    // At start the About tab, the last, is shown whole and the row starts
+    // with a whole tab.
+    QVERIFY(control->FirstVisibleTab() > 0);
+    QVERIFY(tabShownWhole(kAbout));
+    QVERIFY(firstTabStartsTheRow());
+    QVERIFY(left->isEnabled());
+    QVERIFY(!right->isEnabled());
+    // The left arrow scrolls back one whole tab at a time, to the first.
+    int clicks = 0;
+    while (left->isEnabled() && clicks < kPageCount) {
+        const int before = control->FirstVisibleTab();
+        QTest::mouseClick(left, Qt::LeftButton);
+        QCOMPARE(control->FirstVisibleTab(), before - 1);
+        QVERIFY(firstTabStartsTheRow());
+        ++clicks;
+    }
+    QCOMPARE(control->FirstVisibleTab(), 0);
+    QCOMPARE(control->ActiveIndex(), kAbout);  // scrolling selects nothing
+    QVERIFY(right->isEnabled());
+    // Showing a page brings its tab into view.
+    control->SetActivePage(9);
+    QVERIFY(tabShownWhole(9));
+    QVERIFY(firstTabStartsTheRow());
+    control->SetActivePage(0);
+    QCOMPARE(control->FirstVisibleTab(), 0);
+    QVERIFY(tabShownWhole(0));
 }
 
 void TestMainWindow::focusFollowsOnlyFromInsideThePage_data()

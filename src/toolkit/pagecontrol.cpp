@@ -7,21 +7,116 @@
 
 namespace zelvanor {
 
-TPageControl::TPageControl(QWidget* parent) : QWidget(parent), tabBar_(new QTabBar(this))
+namespace {
+
+constexpr int kArrowWidth = 16;
+constexpr int kArrowHeight = 18;
+
+}  // namespace
+
+TPageControl::TPageControl(QWidget* parent)
+    : QWidget(parent),
+      tabClip_(new QWidget(this)),
+      tabBar_(new QTabBar(tabClip_)),
+      leftArrow_(new QToolButton(this)),
+      rightArrow_(new QToolButton(this))
 {
+    // The tab bar is as wide as all its tabs; the clip shows the part from
+    // the first visible tab on, so the row always starts with a whole tab.
     tabBar_->setObjectName(QStringLiteral("TabRow"));
     tabBar_->setExpanding(false);
-    tabBar_->setUsesScrollButtons(true);
+    tabBar_->setUsesScrollButtons(false);
     tabBar_->setElideMode(Qt::ElideNone);
     tabBar_->setDrawBase(false);
     tabBar_->setFocusPolicy(Qt::StrongFocus);
     // The scroll arrows are worked by the mouse only, as the classic tab
     // row's are; the Tab key passes them by.
-    for (QWidget* arrow : tabBar_->findChildren<QWidget*>())
+    for (QToolButton* arrow : {leftArrow_, rightArrow_}) {
         arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        arrow->hide();
+    }
+    leftArrow_->setArrowType(Qt::LeftArrow);
+    rightArrow_->setArrowType(Qt::RightArrow);
+    leftArrow_->setObjectName(QStringLiteral("TabScrollLeft"));
+    rightArrow_->setObjectName(QStringLiteral("TabScrollRight"));
+    connect(leftArrow_, &QToolButton::clicked, this, [this] { ScrollTabsTo(firstVisible_ - 1); });
+    connect(rightArrow_, &QToolButton::clicked, this, [this] {
+        if (!Fits(firstVisible_, tabBar_->count() - 1))
+            ScrollTabsTo(firstVisible_ + 1);
+    });
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(tabBar_);
-    connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { SetActivePage(index); });
+    // Tab sizes settle when the bar is polished and shown.
+    tabBar_->installEventFilter(this);
+    connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
+        EnsureTabVisible(index);
+        SetActivePage(index);
+    });
+}
+
+int TPageControl::TabRoom() const
+{
+    return width() - 2 * kArrowWidth;
+}
+
+bool TPageControl::Fits(int first, int last) const
+{
+    if (first > last)
+        return true;
+    return tabBar_->tabRect(last).right() + 1 - tabBar_->tabRect(first).left() <= TabRoom();
+}
+
+void TPageControl::ScrollTabsTo(int first)
+{
+    firstVisible_ = qBound(0, first, qMax(0, tabBar_->count() - 1));
+    LayOutTabRow();
+}
+
+// Scrolls as little as needed to show the tab whole: to it when it lies
+// left of the row, else just far enough that it fits at the right.
+void TPageControl::EnsureTabVisible(int index)
+{
+    if (index < 0)
+        return;
+    int first = qMin(firstVisible_, index);
+    while (first < index && !Fits(first, index))
+        ++first;
+    ScrollTabsTo(first);
+}
+
+bool TPageControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tabBar_) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutRequest: EnsureTabVisible(tabBar_->currentIndex()); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPageControl::LayOutTabRow()
+{
+    const int rowHeight = tabRowHeight_ + 2;
+    const int full = tabBar_->sizeHint().width();
+    const bool overflow = full > width();
+    const int room = overflow ? TabRoom() : width();
+    if (!overflow)
+        firstVisible_ = 0;
+    tabClip_->setGeometry(0, 0, room, rowHeight);
+    const int offset = tabBar_->count() > 0 ? tabBar_->tabRect(firstVisible_).left() : 0;
+    tabBar_->setGeometry(-offset, 0, qMax(full, room + offset), rowHeight);
+    const int arrowTop = qMax(0, tabRowHeight_ - kArrowHeight);
+    leftArrow_->setGeometry(width() - 2 * kArrowWidth, arrowTop, kArrowWidth, kArrowHeight);
+    rightArrow_->setGeometry(width() - kArrowWidth, arrowTop, kArrowWidth, kArrowHeight);
+    leftArrow_->setVisible(overflow);
+    rightArrow_->setVisible(overflow);
+    leftArrow_->setEnabled(firstVisible_ > 0);
+    rightArrow_->setEnabled(!Fits(firstVisible_, tabBar_->count() - 1));
 }
 
 void TPageControl::SetScale(const TScale& scale)
@@ -38,7 +133,8 @@ QRect TPageControl::PageRect() const
 
 void TPageControl::resizeEvent(QResizeEvent*)
 {
-    tabBar_->setGeometry(0, 0, width(), tabRowHeight_ + 2);
+    LayOutTabRow();
+    EnsureTabVisible(tabBar_->currentIndex());
     for (QWidget* page : pages_)
         page->setGeometry(PageRect());
 }
@@ -49,8 +145,11 @@ void TPageControl::AddPage(QWidget* page, const QString& tabCaption)
     page->setGeometry(PageRect());
     page->hide();
     pages_.push_back(page);
-    const QSignalBlocker blocker(tabBar_);
-    tabBar_->addTab(tabCaption);
+    {
+        const QSignalBlocker blocker(tabBar_);
+        tabBar_->addTab(tabCaption);
+    }
+    LayOutTabRow();
     if (active_ < 0) {
         active_ = 0;
         page->show();
@@ -78,6 +177,7 @@ void TPageControl::SetActivePage(int index)
         const QSignalBlocker blocker(tabBar_);
         tabBar_->setCurrentIndex(index);
     }
+    EnsureTabVisible(index);
     if (focusWasInside)
         MoveFocusInto(page);
     Q_EMIT ActivePageChanged(index);

@@ -1,9 +1,10 @@
-// A tabbed page control: a single row of tabs along the top (with scroll
-// arrows when they do not fit) above a framed display area that shows one
-// page at a time.
+// A tabbed page control: a single row of tabs along the top above a framed
+// display area that shows one page at a time. When the tabs do not fit, a
+// pair of arrows at the row's right end scrolls it by whole tabs.
 #pragma once
 
 #include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     int ActiveIndex() const { return active_; }
     QWidget* ActivePage() const { return Page(active_); }
     QTabBar* TabBar() const { return tabBar_; }
+    // The first tab shown whole at the row's left end.
+    int FirstVisibleTab() const { return firstVisible_; }
+    // The arrows that scroll the row; hidden while every tab fits.
+    QToolButton* ScrollArrow(bool right) const { return right ? rightArrow_ : leftArrow_; }
     QRect PageRect() const;
 
     // Makes a page the active one: nothing when it already is; otherwise
@@ -48,11 +53,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MoveFocusInto(QWidget* page);
+    void LayOutTabRow();
+    // The row's width left for tabs when the arrows show.
+    int TabRoom() const;
+    // Whether the tabs from first to last (inclusive) fit the room.
+    bool Fits(int first, int last) const;
+    void ScrollTabsTo(int first);
+    void EnsureTabVisible(int index);
 
+    QWidget* tabClip_;
     QTabBar* tabBar_;
+    QToolButton* leftArrow_;
+    QToolButton* rightArrow_;
+    int firstVisible_ = 0;
     int tabRowHeight_ = kTabRowHeight;
     QMargins pageMargins_ = kPageMargins;
     std::vector<QWidget*> pages_;
