@@ -1,23 +1,82 @@
 #include "Imgview.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindowStateChangeEvent>
+#include <cmath>
+#include <vector>
 
 #include "toolkit/font.h"
+#include "toolkit/monitors.h"
+#include "toolkit/x11window.h"
 
 namespace zelvanor {
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : TSurface(parent)
+namespace {
+
+constexpr int kDesignDpi = 96;
+
+// value * numerator / denominator, rounded to the nearest whole number
+// (halves away from zero).
+int MulDiv(int value, int numerator, int denominator)
+{
+    return int(std::lround(double(value) * numerator / denominator));
+}
+
+// The font's pixel size and the height of one line of text at the primary
+// screen's resolution.
+// Hook: this is the viewer's own reading of the screen. When the main
+// window's scaling rule gets a shared measure, use it here so both windows
+// agree.
+std::pair<int, int> ScreenFontMetrics()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? int(std::lround(screen->logicalDotsPerInchY())) : kDesignDpi;
+    const int pixelSize = MulDiv(kFontPixelSize, dpi, kDesignDpi);
+    // A line of Tahoma is 13 pixels at the 11-pixel size and grows with it.
+    return {pixelSize, MulDiv(kLineHeight, pixelSize, kFontPixelSize)};
+}
+
+}  // namespace
+
+TForm2::TMetrics TForm2::ScaledMetrics(int fontPixelSize, int lineHeight)
+{
+    const TPageElement& image = ViewerImage();
+    TMetrics m{fontPixelSize, kClientSize, QRect(image.Left, image.Top, image.Width, image.Height)};
+    if (lineHeight == kLineHeight || lineHeight <= 0)
+        return m;
+    const auto scale = [&](int v) { return MulDiv(v, lineHeight, kLineHeight); };
+    m.ClientSize = QSize(scale(kClientSize.width()), scale(kClientSize.height()));
+    const int left = scale(image.Left);
+    const int top = scale(image.Top);
+    m.PictureBox = QRect(left, top, scale(image.Left + image.Width) - left, scale(image.Top + image.Height) - top);
+    return m;
+}
+
+TForm2::TForm2(QWidget* parent) : TSurface(parent), image1_(ViewerImage())
 {
     Form2 = this;
+    // A top-level window with the full title bar: system menu, minimise,
+    // maximise and close; the application's icon.
     setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Просмотр"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(UiFont());
-    AddPicture(ViewerImage());
-    resize(kClientSize);
+
+    const auto [pixelSize, lineHeight] = ScreenFontMetrics();
+    const TMetrics metrics = ScaledMetrics(pixelSize, lineHeight);
+    setFont(UiFont(metrics.FontPixelSize));
+    image1_.Left = metrics.PictureBox.x();
+    image1_.Top = metrics.PictureBox.y();
+    image1_.Width = metrics.PictureBox.width();
+    image1_.Height = metrics.PictureBox.height();
+    AddPicture(image1_);
+    resize(metrics.ClientSize);
+    // The stored place, not the window manager's choice: moved before the
+    // native window exists, Qt asks for this outer (frame) corner.
     move(kPosition);
 }
 
@@ -27,26 +86,119 @@ TForm2::~TForm2()
         Form2 = nullptr;
 }
 
-void TForm2::ShowFromButton(QWidget*)
+QRect TForm2::PictureBox() const
+{
+    const TPaintedItem* item = Item(image1_.Name);
+    return item ? item->Rect : QRect();
+}
+
+void TForm2::SetMainWindow(QWidget* mainWindow)
+{
+    if (mainWindow_)
+        mainWindow_->removeEventFilter(this);
+    mainWindow_ = mainWindow;
+    hiddenWithApplication_ = false;
+    if (mainWindow_)
+        mainWindow_->installEventFilter(this);
+}
+
+void TForm2::ShowFromButton(QWidget* activeWindow)
 {
     if (isVisible())
         return;
-    if (windowState() & Qt::WindowMinimized) {
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (activeWindow)
+        MoveToMonitorOf(*activeWindow);
+    hiddenWithApplication_ = false;
+    ShowInKeptState(true);
+}
+
+void TForm2::MoveToMonitorOf(const QWidget& activeWindow)
+{
+    std::vector<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back(screen->geometry());
+    // The outer rectangle the window comes back with.
+    const QRect own = frameGeometry();
+    const int from = MonitorIndexOf(own, monitors);
+    const int to = MonitorIndexOf(activeWindow.window()->frameGeometry(), monitors);
+    if (from < 0 || to < 0 || from == to)
         return;
-    }
+    move(MoveOntoMonitor(own, monitors[std::size_t(from)], monitors[std::size_t(to)]).topLeft());
+}
+
+void TForm2::ShowInKeptState(bool activate)
+{
+    // A window minimised when it was hidden comes back minimised, and is
+    // never activated.
+    const bool quiet = !activate || (windowState() & Qt::WindowMinimized);
+    const bool wasQuiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     show();
+    setAttribute(Qt::WA_ShowWithoutActivating, wasQuiet);
+    if (quiet)
+        return;
     raise();
     activateWindow();
 }
 
+void TForm2::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        x11::SkipTaskbarBeforeShow(*this);
+    TSurface::setVisible(visible);
+}
+
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    // Closing only hides: place, size and window state are kept.
+    // Closing only hides: place, size and window state are kept for the
+    // next showing. An active viewer hands the activation to the main window.
     event->ignore();
+    const bool handOver = isActiveWindow() && !(windowState() & Qt::WindowMinimized);
     hide();
+    if (handOver && mainWindow_ && mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized))
+        mainWindow_->activateWindow();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mainWindow_ && event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
+        const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
+        const bool isMinimised = mainWindow_->windowState() & Qt::WindowMinimized;
+        if (!wasMinimised && isMinimised)
+            HideWithApplication();
+        else if (wasMinimised && !isMinimised)
+            ReturnWithApplication();
+    }
+    return TSurface::eventFilter(watched, event);
+}
+
+// The main window was minimised: the whole application goes, the viewer too.
+void TForm2::HideWithApplication()
+{
+    if (!isVisible())
+        return;
+    wasAboveMainWindow_ = x11::IsStackedAbove(*this, *mainWindow_).value_or(false);
+    hiddenWithApplication_ = true;
+    hide();
+}
+
+// The main window was restored: the viewer comes back in its state, where
+// it lay in the stacking order, without taking the activation.
+void TForm2::ReturnWithApplication()
+{
+    if (!hiddenWithApplication_)
+        return;
+    hiddenWithApplication_ = false;
+    if (isVisible())
+        return;
+    ShowInKeptState(false);
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    if (wasAboveMainWindow_)
+        raise();
+    else
+        mainWindow_->raise();
 }
 
 }  // namespace zelvanor

@@ -1,10 +1,16 @@
 // The diagram viewer: a second window showing the TK65600B application
-// circuit. Created hidden; closing it only hides it.
+// circuit. Created hidden; closing it only hides it. It belongs to the
+// application rather than to the main window: it has no taskbar entry of
+// its own, either window can lie above the other, and it is hidden while
+// the main window is minimised.
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 
+#include "catalogue/catalogue.h"
 #include "toolkit/surface.h"
 
 namespace zelvanor {
@@ -13,18 +19,57 @@ class TForm2 : public TSurface {
     Q_OBJECT
 
 public:
-    static constexpr QPoint kPosition{53, 173};  // outer top-left corner, on screen
+    // Outer top-left corner on screen; never scaled.
+    static constexpr QPoint kPosition{53, 173};
+    // Client area at 96 dpi.
     static constexpr QSize kClientSize{642, 363};
+
+    // The viewer's font, client area and picture box for a font of the
+    // given pixel size whose line of text measures lineHeight pixels: at 13
+    // (96 dpi) the designed sizes; otherwise every edge and the client size
+    // scaled by lineHeight / 13, rounded to the nearest pixel.
+    struct TMetrics {
+        int FontPixelSize = 0;
+        QSize ClientSize;
+        QRect PictureBox;
+    };
+    static TMetrics ScaledMetrics(int fontPixelSize, int lineHeight);
 
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // Shows the viewer unless it is already visible, in the window state it
-    // had when it was last hidden.
+    // Ties the viewer to the application's main window: the activation
+    // returns there when the viewer is closed, and minimising the main
+    // window hides the viewer until the main window is restored.
+    void SetMainWindow(QWidget* mainWindow);
+
+    // Shows the viewer unless it is already visible (even behind another
+    // window or minimised: then nothing at all happens). A hidden viewer is
+    // first brought to the active window's monitor, then shown in the window
+    // state it had when it was last hidden: normal or maximised ones in
+    // front and active, a minimised one minimised and not activated.
     void ShowFromButton(QWidget* activeWindow);
+
+    // The picture box, in client coordinates.
+    QRect PictureBox() const;
+
+    // Every show goes through here: the window is kept out of the taskbar.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MoveToMonitorOf(const QWidget& activeWindow);
+    void ShowInKeptState(bool activate);
+    void HideWithApplication();
+    void ReturnWithApplication();
+
+    TPageElement image1_;
+    QPointer<QWidget> mainWindow_;
+    bool hiddenWithApplication_ = false;
+    bool wasAboveMainWindow_ = false;
 };
 
 extern TForm2* Form2;
