@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <cmath>
 #include <vector>
@@ -131,10 +132,12 @@ void TForm2::ShowInKeptState(bool activate)
     // A window minimised when it was hidden comes back minimised, and is
     // never activated.
     const bool quiet = !activate || (windowState() & Qt::WindowMinimized);
-    const bool wasQuiet = testAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    // Qt copies Qt::WA_ShowWithoutActivating to the native window only when
+    // it creates it; the platform reads this property at every show (on X11
+    // it becomes a user time of 0, which keeps the focus where it is).
+    create();
+    windowHandle()->setProperty("_q_showWithoutActivating", quiet);
     show();
-    setAttribute(Qt::WA_ShowWithoutActivating, wasQuiet);
     if (quiet)
         return;
     raise();

@@ -14,13 +14,6 @@ BINARY = os.environ.get("ZELVANOR_BINARY", "")
 ARTIFACTS = os.environ.get("ZELVANOR_E2E_ARTIFACTS", tempfile.gettempdir())
 
 
-def _free_display():
-    for n in range(91, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 def wait_until(predicate, timeout=30.0, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -59,23 +52,42 @@ class Desktop:
     """A private X server with a window manager."""
 
     def __init__(self, width=1024, height=768):
-        self.number = _free_display()
-        self.display = f":{self.number}"
+        self.number = None
+        self.display = None
         self.size = (width, height)
         self.procs = []
 
     def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        # Xvfb picks a free display number itself and reports it once it is
+        # ready: suites running side by side never race for one. Without
+        # -noreset the server resets when its last client leaves (the
+        # readiness probe), and a window manager connecting just then fails.
+        read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         self.procs.append(xvfb)
-        wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}"), what="Xvfb")
+        os.close(write_end)
+        with os.fdopen(read_end) as reported:
+            number = reported.readline().strip()
+        if not number.isdigit():
+            raise RuntimeError("Xvfb did not start")
+        self.number = int(number)
+        self.display = f":{self.number}"
         wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, what="X server")
         wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(wm)
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, what="openbox")
-        return self
 
     def __exit__(self, *exc):
         for p in reversed(self.procs):
