@@ -118,13 +118,23 @@ void TForm2::MoveToMonitorOf(const QWidget& activeWindow)
     std::vector<QRect> monitors;
     for (const QScreen* screen : QGuiApplication::screens())
         monitors.push_back(screen->geometry());
-    // The outer rectangle the window comes back with.
-    const QRect own = frameGeometry();
+    // The outer rectangle of the normal window, as it was last seen on
+    // screen; before the first showing, the stored place and the client size.
+    const QRect own = normalOuter_.isValid() ? normalOuter_ : QRect(pos(), size());
     const int from = MonitorIndexOf(own, monitors);
     const int to = MonitorIndexOf(activeWindow.window()->frameGeometry(), monitors);
     if (from < 0 || to < 0 || from == to)
         return;
-    move(MoveOntoMonitor(own, monitors[std::size_t(from)], monitors[std::size_t(to)]).topLeft());
+    const QPoint corner = MoveOntoMonitor(own, monitors[std::size_t(from)], monitors[std::size_t(to)]).topLeft();
+    if (!normalOuter_.isValid()) {
+        // Not shown yet: Qt asks for this outer corner itself.
+        move(corner);
+        return;
+    }
+    // A hidden window's frame may be unknown to Qt by now: place the client
+    // area inside the frame it had.
+    setGeometry(QRect(corner + QPoint(frameMargins_.left(), frameMargins_.top()), normalGeometry().size()));
+    normalOuter_.moveTopLeft(corner);
 }
 
 void TForm2::ShowInKeptState(bool activate)
@@ -148,7 +158,21 @@ void TForm2::setVisible(bool visible)
 {
     if (visible && !isVisible())
         x11::SkipTaskbarBeforeShow(*this);
+    if (!visible && isVisible())
+        RememberFrame();
     TSurface::setVisible(visible);
+}
+
+// Keeps the frame and the outer rectangle of the normal window while it is
+// on screen: some window systems forget them once the window is hidden.
+void TForm2::RememberFrame()
+{
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    if (windowState() == Qt::WindowNoState && outer != client)
+        frameMargins_ = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                                 outer.right() - client.right(), outer.bottom() - client.bottom());
+    normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
 }
 
 void TForm2::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 // the main window is minimised.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -62,12 +63,15 @@ protected:
 
 private:
     void MoveToMonitorOf(const QWidget& activeWindow);
+    void RememberFrame();
     void ShowInKeptState(bool activate);
     void HideWithApplication();
     void ReturnWithApplication();
 
     TPageElement image1_;
     QPointer<QWidget> mainWindow_;
+    QMargins frameMargins_;  // of the normal window, last seen
+    QRect normalOuter_;      // the normal window's outer rectangle when it was last hidden
     bool hiddenWithApplication_ = false;
     bool wasAboveMainWindow_ = false;
 };

@@ -422,12 +422,15 @@ void TestViewer::minimisingTheMainWindowHidesTheViewer()
 void TestViewer::buttonMovesViewerToTheActiveMonitor_data()
 {
     QTest::addColumn<QPoint>("mainAt");
-    QTest::addColumn<QRect>("viewerBefore");  // frame position, client size
+    QTest::addColumn<QRect>("viewerBefore");  // frame position, client size; empty: never shown
     QTest::addColumn<QPoint>("viewerAfter");  // frame position
 
+    QTest::newRow("never shown, same monitor: at its place") << QPoint(300, 250) << QRect() << QPoint(53, 173);
+    QTest::newRow("never shown, other monitor: same offset") << QPoint(1200, 100) << QRect()
+                                                             << QPoint(1024 + 53, 173);
     QTest::newRow("same monitor: stays") << QPoint(300, 250) << QRect(53, 173, 642, 363) << QPoint(53, 173);
-    QTest::newRow("other monitor: same offset") << QPoint(1200, 100) << QRect(53, 173, 642, 363)
-                                                << QPoint(1024 + 53, 173);
+    QTest::newRow("other monitor: same offset") << QPoint(1200, 100) << QRect(60, 173, 642, 363)
+                                                << QPoint(1024 + 60, 173);
     QTest::newRow("other monitor: pulled in from the right") << QPoint(1200, 100) << QRect(300, 40, 642, 363)
                                                               << QPoint(1024 + 800 - (642 + 4), 40);
     QTest::newRow("other monitor: pulled up") << QPoint(1200, 100) << QRect(10, 400, 642, 363)
@@ -442,23 +445,27 @@ void TestViewer::buttonMovesViewerToTheActiveMonitor()
     QFETCH(QRect, viewerBefore);
     QFETCH(QPoint, viewerAfter);
 
-    // Shown once, so that its frame is known, then closed and moved.
-    ShowViewerActive();
-    const QMargins frame(viewer_->geometry().left() - viewer_->frameGeometry().left(),
-                         viewer_->geometry().top() - viewer_->frameGeometry().top(),
-                         viewer_->frameGeometry().right() - viewer_->geometry().right(),
-                         viewer_->frameGeometry().bottom() - viewer_->geometry().bottom());
-    QCOMPARE(frame, QMargins(2, 2, 2, 2));  // the offscreen platform's frame, which the table assumes
-    CloseFromWindowManager();
-    viewer_->move(viewerBefore.topLeft());
-    viewer_->resize(viewerBefore.size());
+    const QSize size = viewerBefore.isEmpty() ? QSize(642, 363) : viewerBefore.size();
+    if (!viewerBefore.isEmpty()) {
+        // Placed by the user, then closed.
+        ShowViewerActive();
+        viewer_->move(viewerBefore.topLeft());
+        viewer_->resize(viewerBefore.size());
+        QTRY_COMPARE(viewer_->frameGeometry().topLeft(), viewerBefore.topLeft());
+        const QMargins frame(viewer_->geometry().left() - viewer_->frameGeometry().left(),
+                             viewer_->geometry().top() - viewer_->frameGeometry().top(),
+                             viewer_->frameGeometry().right() - viewer_->geometry().right(),
+                             viewer_->frameGeometry().bottom() - viewer_->geometry().bottom());
+        QCOMPARE(frame, QMargins(2, 2, 2, 2));  // the offscreen platform's frame, which the table assumes
+        CloseFromWindowManager();
+    }
     form_->move(mainAt);
     ActivateMain();
 
     form_->Button1Click();
     QVERIFY(viewer_->isVisible());
-    QCOMPARE(viewer_->frameGeometry().topLeft(), viewerAfter);
-    QCOMPARE(viewer_->size(), viewerBefore.size());
+    QTRY_COMPARE(viewer_->frameGeometry().topLeft(), viewerAfter);
+    QCOMPARE(viewer_->size(), size);
 }
 
 void TestViewer::moveOntoMonitor_data()

@@ -6,7 +6,9 @@ fact is read back from the X server and the window manager."""
 import re
 import time
 
-from harness import E2ETest, wait_until
+import os
+
+from harness import ARTIFACTS, BINARY, App, Desktop, E2ETest, wait_until
 
 FACE = (0xD4, 0xD0, 0xC8)
 TITLE = "Просмотр"
@@ -16,7 +18,7 @@ TK65600B = 8
 BUTTON = (103 + 4 + 288 + 50, 8 + 24 + 120 + 12)
 
 
-class Viewer(E2ETest):
+class ViewerHelpers:
     # --- reading the window manager ---------------------------------------
 
     def viewer_id(self):
@@ -119,7 +121,12 @@ class Viewer(E2ETest):
         wait_until(lambda: self.wm_state(viewer) is None, what=f"the viewer hidden ({how})")
         self.settle(0.2)
 
-    # --- the cases -----------------------------------------------------------
+    def artifacts(self):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        return ARTIFACTS
+
+
+class Viewer(ViewerHelpers, E2ETest):
 
     def test_first_click_shows_the_viewer_at_its_place_in_front_and_active(self):
         d, app = self.desktop, self.app
@@ -285,8 +292,86 @@ class Viewer(E2ETest):
         self.assertNotIn(viewer, self.client_list())
         self.assertEqual(self.client_list(), [])
 
-    def artifacts(self):
-        import os
-        from harness import ARTIFACTS
-        os.makedirs(ARTIFACTS, exist_ok=True)
-        return ARTIFACTS
+
+
+def outer_after_monitor_move(outer, source, target):
+    """Where the viewer's outer rectangle lands on the target monitor: offset
+    kept, then pulled left or up so that it ends on the monitor."""
+    x = outer[0] - source[0] + target[0]
+    y = outer[1] - source[1] + target[1]
+    x -= max(0, x + outer[2] - (target[0] + target[2]))
+    y -= max(0, y + outer[3] - (target[1] + target[3]))
+    return (x, y, outer[2], outer[3])
+
+
+class TwoMonitors(ViewerHelpers, E2ETest):
+    """A desktop of two monitors side by side: 1024x768 and 800x600."""
+
+    LEFT = (0, 0, 1024, 768)
+    RIGHT = (1024, 0, 800, 600)
+
+    def setUp(self):
+        if not BINARY or not os.path.exists(BINARY):
+            self.skipTest("ZELVANOR_BINARY is not set")
+        self.desktop = Desktop(1824, 768).__enter__()
+        self.addCleanup(self.desktop.__exit__, None, None, None)
+        d = self.desktop
+        d.run(["xrandr", "--setmonitor", "left", "1024/270x768/203+0+0", "screen"])
+        d.run(["xrandr", "--setmonitor", "right", "800/211x600/158+1024+0", "none"])
+        self.assertEqual(d.run(["xrandr", "--listmonitors"]).stdout.splitlines()[0], "Monitors: 2")
+        self.app = App(self.desktop)
+        self.addCleanup(self.app.close)
+
+    def move_main(self, x, y):
+        d, app = self.desktop, self.app
+        d.xdotool("windowmove", "--sync", app.main, x, y)
+        self.settle(0.3)
+        app.origin = d.geometry(app.main)[:2]
+        d.xdotool("windowactivate", "--sync", app.main)
+        self.settle(0.2)
+
+    def test_button_brings_the_hidden_viewer_to_the_main_windows_monitor(self):
+        d, app = self.desktop, self.app
+        self.assertLess(d.geometry(app.main)[0], 1024, "the main window starts on the left monitor")
+        viewer = self.open_viewer()
+        self.assertEqual(self.outer(viewer)[:2], (53, 173))
+        # Placed low on the left monitor: on the smaller right one it would
+        # pass both the right and the bottom edge.
+        d.xdotool("windowmove", "--sync", viewer, 700, 500)
+        self.settle()
+        outer = self.outer(viewer)
+        self.close_viewer(viewer)
+
+        self.move_main(1100, 100)
+        self.click_button()
+        wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown")
+        expected = outer_after_monitor_move(outer, self.LEFT, self.RIGHT)
+        self.assertEqual(self.outer(viewer), expected)
+        self.assertNotEqual(expected[:2], (outer[0] + 1024, outer[1]), "the case pulls it in")
+        d.screenshot(f"{self.artifacts()}/viewer-two-monitors.png")
+
+        # A visible viewer stays where it is, even on another monitor.
+        self.move_main(100, 100)
+        self.click_button()
+        self.assertEqual(self.outer(viewer), expected)
+        self.assertEqual(d.active_window(), app.main)
+
+        # Hidden again, it follows to the left monitor, offset kept.
+        self.close_viewer(viewer)
+        self.click_button()
+        wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown")
+        self.assertEqual(self.outer(viewer), outer_after_monitor_move(expected, self.RIGHT, self.LEFT))
+
+    def test_maximised_viewer_comes_back_maximised_on_the_main_windows_monitor(self):
+        d, app = self.desktop, self.app
+        viewer = self.open_viewer()
+        self.wmctrl(viewer, "-b", "add,maximized_vert,maximized_horz")
+        self.assertEqual(d.geometry(viewer)[2], 1024)
+        self.close_viewer(viewer)
+        self.move_main(1100, 100)
+        self.click_button()
+        wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown")
+        self.assertLessEqual({"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, self.net_state(viewer))
+        x, y, w, h = self.outer(viewer)
+        self.assertEqual((x, w), (1024, 800))
+        self.assertLessEqual(y + h, 600)
