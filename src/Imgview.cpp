@@ -158,21 +158,29 @@ void TForm2::setVisible(bool visible)
 {
     if (visible && !isVisible())
         x11::SkipTaskbarBeforeShow(*this);
-    if (!visible && isVisible())
+    if (!visible && isVisible()) {
         RememberFrame();
+        normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
+    }
     TSurface::setVisible(visible);
 }
 
-// Keeps the frame and the outer rectangle of the normal window while it is
-// on screen: some window systems forget them once the window is hidden.
+// Keeps the frame of the normal window while it is on screen, and its outer
+// rectangle when it is hidden: some window systems forget both once the
+// window is hidden.
 void TForm2::RememberFrame()
 {
     const QRect outer = frameGeometry();
     const QRect client = geometry();
-    if (windowState() == Qt::WindowNoState && outer != client)
+    if (isVisible() && windowState() == Qt::WindowNoState && outer != client)
         frameMargins_ = QMargins(client.left() - outer.left(), client.top() - outer.top(),
                                  outer.right() - client.right(), outer.bottom() - client.bottom());
-    normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
+}
+
+void TForm2::moveEvent(QMoveEvent* event)
+{
+    RememberFrame();
+    TSurface::moveEvent(event);
 }
 
 void TForm2::closeEvent(QCloseEvent* event)

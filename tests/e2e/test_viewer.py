@@ -365,6 +365,7 @@ class TwoMonitors(ViewerHelpers, E2ETest):
     def test_maximised_viewer_comes_back_maximised_on_the_main_windows_monitor(self):
         d, app = self.desktop, self.app
         viewer = self.open_viewer()
+        normal = self.outer(viewer)
         self.wmctrl(viewer, "-b", "add,maximized_vert,maximized_horz")
         self.assertEqual(d.geometry(viewer)[2], 1024)
         self.close_viewer(viewer)
@@ -375,3 +376,6 @@ class TwoMonitors(ViewerHelpers, E2ETest):
         x, y, w, h = self.outer(viewer)
         self.assertEqual((x, w), (1024, 800))
         self.assertLessEqual(y + h, 600)
+        # Restored, it lies where the monitor rule put its normal place.
+        self.wmctrl(viewer, "-b", "remove,maximized_vert,maximized_horz")
+        self.assertEqual(self.outer(viewer), outer_after_monitor_move(normal, self.LEFT, self.RIGHT))
