@@ -4,10 +4,10 @@
 set -eu
 
 packages="cmake ninja-build g++ pkg-config
-qt6-base-dev qt6-base-dev-tools libgl-dev
+qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
 libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
-xvfb xauth openbox xdotool xclip x11-utils wmctrl imagemagick
+xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick
 desktop-file-utils appstream
 clang libclang-rt-14-dev valgrind python3"
 

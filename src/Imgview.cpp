@@ -1,8 +1,16 @@
 #include "Imgview.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <cmath>
+#include <vector>
 
 #include "toolkit/font.h"
+#include "toolkit/monitors.h"
+#include "toolkit/x11window.h"
 
 namespace zelvanor {
 
@@ -13,15 +21,21 @@ TForm2::TForm2(QWidget* parent) : TForm2(ScreenScale(), parent) {}
 TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
 {
     Form2 = this;
+    // A top-level window with the full title bar: system menu, minimise,
+    // maximise and close; the application's icon.
     setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Просмотр"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Font, client size and picture box scale with the screen's
+    // resolution; the screen position does not.
     setFont(UiFont(scale.WindowFontPixels));
     SetScale(scale);
     AddPicture(ViewerImage());
     resize(scale.Size(kClientSize));
-    move(kPosition);  // the screen position is not scaled
+    // The stored place, not the window manager's choice: moved before the
+    // native window exists, Qt asks for this outer (frame) corner.
+    move(kPosition);
 }
 
 TForm2::~TForm2()
@@ -30,26 +44,153 @@ TForm2::~TForm2()
         Form2 = nullptr;
 }
 
-void TForm2::ShowFromButton(QWidget*)
+QRect TForm2::PictureBox() const
+{
+    const TPaintedItem* item = Item(ViewerImage().Name);
+    return item ? item->Rect : QRect();
+}
+
+void TForm2::SetMainWindow(QWidget* mainWindow)
+{
+    if (mainWindow_)
+        mainWindow_->removeEventFilter(this);
+    mainWindow_ = mainWindow;
+    hiddenWithApplication_ = false;
+    if (mainWindow_)
+        mainWindow_->installEventFilter(this);
+}
+
+void TForm2::ShowFromButton(QWidget* activeWindow)
 {
     if (isVisible())
         return;
-    if (windowState() & Qt::WindowMinimized) {
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (activeWindow)
+        MoveToMonitorOf(*activeWindow);
+    hiddenWithApplication_ = false;
+    ShowInKeptState(true);
+}
+
+void TForm2::MoveToMonitorOf(const QWidget& activeWindow)
+{
+    std::vector<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back(screen->geometry());
+    // The outer rectangle of the normal window, as it was last seen on
+    // screen; before the first showing, the stored place and the client size.
+    const QRect own = normalOuter_.isValid() ? normalOuter_ : QRect(pos(), size());
+    const int from = MonitorIndexOf(own, monitors);
+    const int to = MonitorIndexOf(activeWindow.window()->frameGeometry(), monitors);
+    if (from < 0 || to < 0 || from == to)
+        return;
+    const QPoint corner = MoveOntoMonitor(own, monitors[std::size_t(from)], monitors[std::size_t(to)]).topLeft();
+    if (!normalOuter_.isValid()) {
+        // Not shown yet: Qt asks for this outer corner itself.
+        move(corner);
         return;
     }
+    // A hidden window's frame may be unknown to Qt by now: place the client
+    // area inside the frame it had.
+    setGeometry(QRect(corner + QPoint(frameMargins_.left(), frameMargins_.top()), normalGeometry().size()));
+    normalOuter_.moveTopLeft(corner);
+}
+
+void TForm2::ShowInKeptState(bool activate)
+{
+    // A window minimised when it was hidden comes back minimised, and is
+    // never activated.
+    const bool quiet = !activate || (windowState() & Qt::WindowMinimized);
+    // Qt copies Qt::WA_ShowWithoutActivating to the native window only when
+    // it creates it; the platform reads this property at every show (on X11
+    // it becomes a user time of 0, which keeps the focus where it is).
+    create();
+    windowHandle()->setProperty("_q_showWithoutActivating", quiet);
     show();
+    if (quiet)
+        return;
     raise();
     activateWindow();
 }
 
+void TForm2::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        x11::SkipTaskbarBeforeShow(*this);
+    if (!visible && isVisible()) {
+        RememberFrame();
+        normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
+    }
+    TSurface::setVisible(visible);
+}
+
+// Keeps the frame of the normal window while it is on screen, and its outer
+// rectangle when it is hidden: some window systems forget both once the
+// window is hidden.
+void TForm2::RememberFrame()
+{
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    if (isVisible() && windowState() == Qt::WindowNoState && outer != client)
+        frameMargins_ = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                                 outer.right() - client.right(), outer.bottom() - client.bottom());
+}
+
+void TForm2::moveEvent(QMoveEvent* event)
+{
+    RememberFrame();
+    TSurface::moveEvent(event);
+}
+
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    // Closing only hides: place, size and window state are kept.
+    // Closing only hides: place, size and window state are kept for the
+    // next showing. An active viewer hands the activation to the main window.
     event->ignore();
+    const bool handOver = isActiveWindow() && !(windowState() & Qt::WindowMinimized);
     hide();
+    if (handOver && mainWindow_ && mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized))
+        mainWindow_->activateWindow();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mainWindow_ && event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
+        const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
+        const bool isMinimised = mainWindow_->windowState() & Qt::WindowMinimized;
+        if (!wasMinimised && isMinimised)
+            HideWithApplication();
+        else if (wasMinimised && !isMinimised)
+            ReturnWithApplication();
+    }
+    return TSurface::eventFilter(watched, event);
+}
+
+// The main window was minimised: the whole application goes, the viewer too.
+void TForm2::HideWithApplication()
+{
+    if (!isVisible())
+        return;
+    wasAboveMainWindow_ = x11::IsStackedAbove(*this, *mainWindow_).value_or(false);
+    hiddenWithApplication_ = true;
+    hide();
+}
+
+// The main window was restored: the viewer comes back in its state, where
+// it lay in the stacking order, without taking the activation.
+void TForm2::ReturnWithApplication()
+{
+    if (!hiddenWithApplication_)
+        return;
+    hiddenWithApplication_ = false;
+    if (isVisible())
+        return;
+    ShowInKeptState(false);
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    if (wasAboveMainWindow_)
+        raise();
+    else
+        mainWindow_->raise();
 }
 
 }  // namespace zelvanor

@@ -1,10 +1,17 @@
 // The diagram viewer: a second window showing the TK65600B application
-// circuit. Created hidden; closing it only hides it.
+// circuit. Created hidden; closing it only hides it. It belongs to the
+// application rather than to the main window: it has no taskbar entry of
+// its own, either window can lie above the other, and it is hidden while
+// the main window is minimised.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 
+#include "catalogue/catalogue.h"
 #include "toolkit/surface.h"
 
 namespace zelvanor {
@@ -13,7 +20,9 @@ class TForm2 : public TSurface {
     Q_OBJECT
 
 public:
-    static constexpr QPoint kPosition{53, 173};  // outer top-left corner, on screen
+    // Outer top-left corner on screen; never scaled.
+    static constexpr QPoint kPosition{53, 173};
+    // Client area at 96 dpi.
     static constexpr QSize kClientSize{642, 363};
 
     // Built for the primary screen's resolution, or scaled as given.
@@ -21,12 +30,41 @@ public:
     explicit TForm2(const TScale& scale, QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // Shows the viewer unless it is already visible, in the window state it
-    // had when it was last hidden.
+    // Ties the viewer to the application's main window: the activation
+    // returns there when the viewer is closed, and minimising the main
+    // window hides the viewer until the main window is restored.
+    void SetMainWindow(QWidget* mainWindow);
+
+    // Shows the viewer unless it is already visible (even behind another
+    // window or minimised: then nothing at all happens). A hidden viewer is
+    // first brought to the active window's monitor, then shown in the window
+    // state it had when it was last hidden: normal or maximised ones in
+    // front and active, a minimised one minimised and not activated.
     void ShowFromButton(QWidget* activeWindow);
+
+    // The picture box, in client coordinates.
+    QRect PictureBox() const;
+
+    // Every show goes through here: the window is kept out of the taskbar.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MoveToMonitorOf(const QWidget& activeWindow);
+    void RememberFrame();
+    void ShowInKeptState(bool activate);
+    void HideWithApplication();
+    void ReturnWithApplication();
+
+    QPointer<QWidget> mainWindow_;
+    QMargins frameMargins_;  // of the normal window, last seen
+    QRect normalOuter_;      // the normal window's outer rectangle when it was last hidden
+    bool hiddenWithApplication_ = false;
+    bool wasAboveMainWindow_ = false;
 };
 
 extern TForm2* Form2;

@@ -116,6 +116,15 @@ QWidget* TForm1::ElementWidget(std::string_view name) const
     return findChild<QWidget*>(QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
 
+void TForm1::SetViewer(TForm2* viewer)
+{
+    if (viewer_)
+        viewer_->SetMainWindow(nullptr);
+    viewer_ = viewer;
+    if (viewer_)
+        viewer_->SetMainWindow(this);
+}
+
 void TForm1::SetServices(TClipboard& clipboard, TShellOpener& opener)
 {
     clipboard_ = &clipboard;

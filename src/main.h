@@ -2,6 +2,7 @@
 // right, and the handlers of the elements on its pages.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <string_view>
@@ -45,8 +46,8 @@ public:
     // A widget element (text block, button, group box) by name, or none.
     QWidget* ElementWidget(std::string_view name) const;
 
-    // The diagram viewer that Button1Click shows.
-    void SetViewer(TForm2* viewer) { viewer_ = viewer; }
+    // The diagram viewer that Button1Click shows; it is tied to this window.
+    void SetViewer(TForm2* viewer);
 
     // Services, replaceable by tests.
     void SetServices(TClipboard& clipboard, TShellOpener& opener);
@@ -77,7 +78,7 @@ private:
     void OpenAddress(std::string_view address);
 
     std::array<TPage*, kPageCount> pages_{};
-    TForm2* viewer_ = nullptr;
+    QPointer<TForm2> viewer_;
     TClipboard* clipboard_;
     TShellOpener* opener_;
     bool launcherMaximize_ = false;

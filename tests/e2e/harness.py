@@ -58,17 +58,28 @@ class Desktop:
         self.procs = []
 
     def __enter__(self):
-        # Xvfb picks a free display itself and says which once it is ready.
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        # Xvfb picks a free display number itself and reports it once it is
+        # ready: suites running side by side never race for one. Without
+        # -noreset the server resets when its last client leaves (the
+        # readiness probe), and a window manager connecting just then fails.
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
-             "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         self.procs.append(xvfb)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
+        os.close(write_end)
+        with os.fdopen(read_end) as reported:
+            number = reported.readline().strip()
+        if not number.isdigit():
             raise RuntimeError("Xvfb did not start")
         self.number = int(number)
         self.display = f":{self.number}"
@@ -77,7 +88,6 @@ class Desktop:
         self.procs.append(wm)
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, what="openbox")
-        return self
 
     def __exit__(self, *exc):
         for p in reversed(self.procs):

@@ -1,0 +1,122 @@
+#include "toolkit/x11window.h"
+
+#include <QWidget>
+#include <QtGui/qtguiglobal.h>
+
+#if defined(ZELVANOR_HAVE_XCB) && QT_CONFIG(xcb)
+#define ZELVANOR_X11 1
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+#endif
+
+namespace zelvanor::x11 {
+
+#if defined(ZELVANOR_X11)
+namespace {
+
+struct TFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using TReply = std::unique_ptr<T, TFree>;
+
+xcb_connection_t* Connection()
+{
+    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return app ? app->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const TReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// An ATOM or WINDOW list property of a window; empty when it is not set.
+std::vector<uint32_t> ListProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                   xcb_atom_t type)
+{
+    const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 32 || reply->type != type)
+        return {};
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_window_t RootOf(xcb_connection_t* c)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+}  // namespace
+
+bool IsActive()
+{
+    return Connection() != nullptr;
+}
+
+void SkipTaskbarBeforeShow(QWidget& window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.isWindow())
+        return;
+    const auto id = xcb_window_t(window.winId());
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    std::vector<uint32_t> atoms = ListProperty(c, id, state, XCB_ATOM_ATOM);
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        const xcb_atom_t atom = Atom(c, name);
+        if (atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+            atoms.push_back(atom);
+    }
+    // Qt adds its own states (maximised, minimised) to this property when it
+    // maps the window, keeping what is already there.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                        atoms.data());
+    xcb_flush(c);
+}
+
+std::optional<bool> IsStackedAbove(const QWidget& upper, const QWidget& lower)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !upper.testAttribute(Qt::WA_WState_Created) || !lower.testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    // Bottom to top.
+    const std::vector<uint32_t> stacking =
+        ListProperty(c, RootOf(c), Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    const auto find = [&](const QWidget& w) {
+        return std::find(stacking.begin(), stacking.end(), uint32_t(w.winId()));
+    };
+    const auto u = find(upper);
+    const auto l = find(lower);
+    if (u == stacking.end() || l == stacking.end())
+        return std::nullopt;
+    return u > l;
+}
+
+#else
+
+bool IsActive()
+{
+    return false;
+}
+
+void SkipTaskbarBeforeShow(QWidget&) {}
+
+std::optional<bool> IsStackedAbove(const QWidget&, const QWidget&)
+{
+    return std::nullopt;
+}
+
+#endif
+
+}  // namespace zelvanor::x11
