@@ -33,6 +33,7 @@ stage)
     rm -rf "$stage"
     DESTDIR=$stage "${CMAKE:-cmake}" --install "$build" --prefix /usr
     [ -x "$stage/usr/bin/zelvanor" ] || fail "usr/bin/zelvanor not installed"
+    gzip -t "$stage/usr/share/man/man1/zelvanor.1.gz" || fail "no manual page"
     ;;
 
 desktop)
