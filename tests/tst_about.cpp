@@ -68,6 +68,7 @@ private Q_SLOTS:
     void doubleClickRunsOnce();
     void realClipboardHoldsOnlyThePurseText();
     void worksWhateverPageWasShownBefore();
+    void noticeLineFitsItsPlace();
 
 private:
     TSurface* SurfaceOf(const char* name) const { return form_->SurfaceOf(name); }
@@ -257,6 +258,20 @@ void TestAbout::worksWhateverPageWasShownBefore()
     form_->PageControl1->SetActivePage(10);
     Click("Label_wmz");
     QCOMPARE(clipboard_.text, QStringLiteral("Z280734165982"));
+}
+
+// The notice line's wording is ours: one line bearing the year, about as
+// wide as the place it was laid out for (90 pixels), clear of the credits.
+void TestAbout::noticeLineFitsItsPlace()
+{
+    const QString text = form_->CaptionText("Label53");
+    QVERIFY(text.contains(QStringLiteral("2008")));
+    QVERIFY(!text.contains(u'\n'));
+    const QRect box = SurfaceOf("Label53")->Item("Label53")->Rect;
+    QCOMPARE(box.topLeft(), QPoint(48, 40));
+    QVERIFY2(box.width() > 60 && box.width() <= 95, qPrintable(QString::number(box.width())));
+    // Clear of the emblem to its right.
+    QVERIFY(box.right() < SurfaceOf("Image8")->Item("Image8")->Rect.left());
 }
 
 QTEST_MAIN(TestAbout)
