@@ -58,6 +58,8 @@ struct TPageElement {
     std::string_view Picture;  // resource path of the encoded picture
     bool Stretch = false;
     bool Proportional = false;
+    // Picture: what it shows, in a few words, for assistive technology.
+    std::string_view Description;
     std::span<const TPageElement> Children;  // GroupBox only
 };
 

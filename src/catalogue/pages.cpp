@@ -25,17 +25,17 @@ constexpr TPageElement TextBlock(std::string_view name, int left, int top, int w
 }
 
 constexpr TPageElement Picture(std::string_view name, int left, int top, int width, int height,
-                               std::string_view picture)
+                               std::string_view picture, std::string_view description)
 {
     return {.Name = name, .Kind = TElementKind::Picture, .Left = left, .Top = top, .Width = width,
-            .Height = height, .Picture = picture};
+            .Height = height, .Picture = picture, .Description = description};
 }
 
 // The About page's emblem: an icon in a box that stretches proportionally.
 constexpr TPageElement Icon(std::string_view name, int left, int top, int width, int height,
-                            std::string_view picture)
+                            std::string_view picture, std::string_view description)
 {
-    TPageElement e = Picture(name, left, top, width, height, picture);
+    TPageElement e = Picture(name, left, top, width, height, picture, description);
     e.Stretch = true;
     e.Proportional = true;
     return e;
@@ -84,7 +84,10 @@ constexpr TPageElement Underlined(TPageElement e)
 
 // EMIF03-SIM
 constexpr TPageElement kTabSheet1[] = {
-    Picture("Image1", 234, 27, 245, 175, ":/pictures/emif03-sim.jpg"),
+    Picture("Image1", 234, 27, 245, 175, ":/pictures/emif03-sim.jpg",
+            "Схема перемычек EMIF03-SIM, вид сверху, шарики 3×3 без левого верхнего: "
+            "верхний ряд — средний с правым (SIMCLKO); средний ряд — левый с правым (SIMRST) "
+            "в обход центрального (GND); нижний ряд — левый с правым (SIMIODAO, VSIM)"),
     Caption("Label1", 3, 24, 40, 13, clGreen, "Корпус:"),
     Caption("Label2", 3, 95, 66, 13, clGreen, "Маркировка:"),
     Caption("Label3", 3, 155, 73, 13, clGreen, "Применяется: "),
@@ -121,7 +124,9 @@ constexpr TPageElement kTabSheet2[] = {
     Caption("Label8", 3, 112, 73, 13, clGreen, "Применяется: "),
     Caption("Label9", 3, 209, 134, 13, clGreen, "Симптомы неисправности:"),
     Caption("Label10", 3, 268, 58, 13, clMaroon, "Замечание:"),
-    Picture("Image2", 280, 19, 185, 198, ":/pictures/emif10-com01f2.jpg"),
+    Picture("Image2", 280, 19, 185, 198, ":/pictures/emif10-com01f2.jpg",
+            "Схема перемычек EMIF10-COM01F2: A5–A1, A4–A2, B5–B1, B4–B2, C5–C1, C4–C2, "
+            "D5–D1, D4–D2, E5–E1, E4–E2; ряд 3 без перемычек"),
     Caption("Label25", 32, 5, 410, 13, clWindowText, "ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-COM01F2, 25 выводов)"),
     TextBlock("Memo6", 3, 42, 249, 30, clWindowText,
               "серебристо-стеклянный, 2.64x2.64 мм, 25 \n"
@@ -153,7 +158,9 @@ constexpr TPageElement kTabSheet3[] = {
     Caption("Label13", 5, 112, 73, 13, clGreen, "Применяется: "),
     Caption("Label14", 5, 209, 134, 13, clGreen, "Симптомы неисправности:"),
     Caption("Label15", 5, 268, 58, 13, clMaroon, "Замечание:"),
-    Picture("Image3", 280, 19, 185, 198, ":/pictures/emif10-1k010f2.jpg"),
+    Picture("Image3", 280, 19, 185, 198, ":/pictures/emif10-1k010f2.jpg",
+            "Схема перемычек EMIF10-1K010F2: C5–E5, B5–D5, A5–D4, C4–E4, C3–E3, B2–D3, "
+            "C2–E2, A2–D2, B1–D1, C1–E1"),
     Caption("Label26", 32, 5, 399, 13, clWindowText, "ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-1K010F2, 24 вывода)"),
     TextBlock("Memo11", 3, 35, 249, 30, clWindowText,
               "серебристо-стеклянный, 2.57x2.57 мм, 24 \n"
@@ -183,7 +190,9 @@ constexpr TPageElement kTabSheet4[] = {
     Caption("Label17", 5, 85, 66, 13, clGreen, "Маркировка:"),
     Caption("Label18", 5, 134, 73, 13, clGreen, "Применяется: "),
     Caption("Label19", 5, 175, 134, 13, clGreen, "Симптомы неисправности:"),
-    Picture("Image4", 280, 38, 185, 198, ":/pictures/emif10-lcd02f3.jpg"),
+    Picture("Image4", 280, 38, 185, 198, ":/pictures/emif10-lcd02f3.jpg",
+            "Схема перемычек EMIF10-LCD02F3: A5–A2, A4–A1, B5–B2, B4–B1, C5–C2, C4–C1, "
+            "D5–D2, D4–D1, E5–E2, E4–E1; ряд 3 без перемычек"),
     Caption("Label27", 32, 5, 400, 13, clWindowText, "ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-LCD02F3, 24 вывода)"),
     TextBlock("Memo16", 5, 49, 249, 30, clWindowText,
               "серебристо-стеклянный, 1.97x1.97 мм, 24 \n"
@@ -207,7 +216,8 @@ constexpr TPageElement kTabSheet5[] = {
     Caption("Label21", 13, 74, 66, 13, clGreen, "Маркировка:"),
     Caption("Label22", 13, 123, 73, 13, clGreen, "Применяется: "),
     Caption("Label23", 13, 164, 134, 13, clGreen, "Симптомы неисправности:"),
-    Picture("Image5", 294, 27, 185, 254, ":/pictures/emif02-mic02f2.jpg"),
+    Picture("Image5", 294, 27, 185, 254, ":/pictures/emif02-mic02f2.jpg",
+            "Схема перемычек EMIF02-MIC02F2: A3–B3, A1–B1; ряд 2 без перемычек"),
     Caption("Label28", 41, 8, 393, 13, clWindowText, "ЭМИ-фильтр сигнала сброса дисплея, ЭМИ-фильтр кнопок (EMIF02-MIC02F2)"),
     TextBlock("Memo20", 13, 38, 249, 30, clWindowText,
               "серебристо-стеклянный, 1.57x1.07 мм, 6 \n"
@@ -230,7 +240,9 @@ constexpr TPageElement kTabSheet6[] = {
     Caption("Label31", 13, 74, 66, 13, clGreen, "Маркировка:"),
     Caption("Label32", 13, 123, 73, 13, clGreen, "Применяется: "),
     Caption("Label33", 13, 164, 134, 13, clGreen, "Симптомы неисправности:"),
-    Picture("Image6", 240, 27, 239, 198, ":/pictures/emif04-mmc02f2.jpg"),
+    Picture("Image6", 240, 27, 239, 198, ":/pictures/emif04-mmc02f2.jpg",
+            "Схема перемычек EMIF04-MMC02F2: A3–A2, B3–B1, C3–C1, D3–D1; "
+            "резисторы 100к: A2–B2 и C2–C1"),
     TextBlock("Memo24", 13, 38, 221, 30, clWindowText,
               "серебристо-стеклянный, 1.57x2.07 мм, 11 \n"
               "выводов, ключевой (A1) - отсутствует."),
@@ -253,7 +265,9 @@ constexpr TPageElement kTabSheet7[] = {
     Caption("Label37", 3, 133, 73, 13, clGreen, "Применяется: "),
     Caption("Label38", 5, 220, 134, 13, clGreen, "Симптомы неисправности:"),
     Caption("Label39", 5, 275, 58, 13, clMaroon, "Замечание:"),
-    Picture("Image7", 183, 71, 299, 145, ":/pictures/lp3928tlx-1828.jpg"),
+    Picture("Image7", 183, 71, 299, 145, ":/pictures/lp3928tlx-1828.jpg",
+            "Стабилизатор LP2985AIM5-3.0 (Sams A800 -> U103) на площадках LP3928TLX-1828: "
+            "On/Off – A4, GND – A3, Vin – A1, Vout – B1; перемычки C4–C1, D4–D1, D3–D2"),
     TextBlock("Memo28", 3, 70, 181, 30, clWindowText,
               "матово-черный стеклянный, \n"
               "2.0x2.0 мм, 16 выводов."),
@@ -346,7 +360,9 @@ constexpr TPageElement kTabSheet10[] = {
     Caption("Label62", 3, 93, 66, 13, clGreen, "Маркировка:"),
     Caption("Label63", 3, 150, 73, 13, clGreen, "Применяется: "),
     Caption("Label64", 3, 261, 134, 13, clGreen, "Симптомы неисправности:"),
-    Picture("Image9", 143, 24, 333, 257, ":/pictures/emif07-lcd02f3.jpg"),
+    Picture("Image9", 143, 24, 333, 257, ":/pictures/emif07-lcd02f3.jpg",
+            "Схема перемычек EMIF07-LCD02F3: D5–D2, D4–D1, C5–C2, C4–C1, B5–B1, A5–A2, A4–A1; "
+            "столбец 3 без перемычек"),
     TextBlock("Memo47", 5, 57, 102, 30, clWindowText,
               "Нет данных"),
     TextBlock("Memo48", 3, 112, 121, 17, clWindowText,
@@ -372,7 +388,8 @@ constexpr TPageElement kGroupBox3Children[] = {
 
 // About
 constexpr TPageElement kTabSheet100[] = {
-    Icon("Image8", 360, 24, 33, 33, ":/pictures/about-emblem.ico"),
+    Icon("Image8", 360, 24, 33, 33, ":/pictures/about-emblem.ico",
+            "Эмблема: синий щит с белой птицей, жёлтым кругом и волнистыми полосами"),
     Caption("Label52", 48, 16, 75, 13, clWindowText, "ZelvanoR v1.0.0"),
     Caption("Label53", 48, 40, 90, 13, clWindowText, "Freeware © 2008"),
     Caption("Label55", 48, 64, 187, 13, clWindowText, "Tarvo aka Tarvonik - Программирование "),
@@ -397,7 +414,12 @@ constexpr TCataloguePage kPages[kPageCount] = {
 };
 
 // The diagram viewer's circuit picture.
-constexpr TPageElement kViewerImage = Picture("Image1", 0, 0, 641, 361, ":/pictures/tk65600b-circuit.jpg");
+constexpr TPageElement kViewerImage = Picture(
+    "Image1", 0, 0, 641, 361, ":/pictures/tk65600b-circuit.jpg",
+    "Схема включения TK65600B: батарея и конденсатор 1 мкФ на VDD (B1); катушка 22 мкГн "
+    "(TOKO D3313FB) от питания к IND (C2); от VOUT (C1) три светодиода последовательно "
+    "к FB (B3), от FB резистор 33 Ом на землю; выходной конденсатор 1 мкФ; PGND (C3) и "
+    "AGND (A1) на земле; ENABLE (A2) — вход; A3 (N/C) не подключён");
 
 const TPageElement* FindIn(std::span<const TPageElement> elements, std::string_view name)
 {

@@ -50,6 +50,8 @@ void RefuseInput(QWidget* page)
 TPage::TPage(const TCataloguePage& record, QWidget* parent) : TSurface(parent), record_(record)
 {
     setObjectName(QString::fromLatin1(record.Name.data(), qsizetype(record.Name.size())));
+    // Assistive technology names the page after its tab.
+    setAccessibleName(QString::fromUtf8(record.TabCaption.data(), qsizetype(record.TabCaption.size())));
 }
 
 TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,

@@ -11,6 +11,7 @@ TGroupBox::TGroupBox(const TPageElement& element, QWidget* parent, const TScale&
     : TSurface(parent), element_(element)
 {
     setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
+    setAccessibleName(VisibleText(QString::fromUtf8(element.Caption.data(), qsizetype(element.Caption.size()))));
     SetScale(scale);
     setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setFont(UiFont(scale.ElementFontPixels));

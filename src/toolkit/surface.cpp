@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "toolkit/accessible.h"
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
 #include "toolkit/picture.h"
@@ -16,9 +17,9 @@ QString ToQString(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The text as drawn: a single ampersand marks the next character (it is
-// not drawn) and two in a row draw one.
-QString VisibleText(const QString& text)
+}  // namespace
+
+QString TSurface::VisibleText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -34,12 +35,11 @@ QString VisibleText(const QString& text)
     return out;
 }
 
-}  // namespace
-
 TSurface::TSurface(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallSurfaceAccessibility();
 }
 
 TSurface::~TSurface() = default;
@@ -91,11 +91,27 @@ bool TSurface::SetCaptionText(std::string_view name, const QString& text)
     for (TPaintedItem& item : items_) {
         if (item.Element->Name != name || item.Element->Kind != TElementKind::Caption)
             continue;
+        if (item.Text == text)
+            return true;
         const QRect old = item.Rect;
         item.Text = text;
         item.Rect = CaptionRect(old.left(), old.top(), text, CaptionFont(*item.Element));
         update(old.united(item.Rect));
+        NotifyCaptionTextChanged(*this, *item.Element);
         return true;
+    }
+    return false;
+}
+
+bool TSurface::ClickCaption(const TPageElement& element)
+{
+    if (element.Kind != TElementKind::Caption || element.OnClick.empty() || !TakesClicks())
+        return false;
+    for (const TPaintedItem& item : items_) {
+        if (item.Element == &element) {
+            Q_EMIT CaptionClicked(element);
+            return true;
+        }
     }
     return false;
 }

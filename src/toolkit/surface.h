@@ -49,9 +49,20 @@ public:
     const std::vector<TPaintedItem>& Items() const { return items_; }
     const TPaintedItem* Item(std::string_view name) const;
 
-    // Changes a caption's text; it re-sizes at once, its left and top kept.
+    // Changes a caption's text; it re-sizes at once, its left and top kept,
+    // and assistive technology hears of the new text.
     // Returns false when no caption of that name is on this surface.
     bool SetCaptionText(std::string_view name, const QString& text);
+
+    // Whether clicks reach the surface's captions: not on a page that takes
+    // no input.
+    bool TakesClicks() const { return isEnabled() && !testAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    // Clicks a caption of this surface that has a click handler, as the
+    // mouse would (assistive technology presses captions this way).
+    // Returns false, doing nothing, for anything else or while the surface
+    // takes no clicks.
+    bool ClickCaption(const TPageElement& element);
 
     // The topmost painted item at a point, or none.
     const TPaintedItem* ItemAt(QPoint pos) const;
@@ -60,6 +71,10 @@ public:
     // measured on one line (trailing spaces included; an empty text
     // measures as one space), one line of the font high.
     static QRect CaptionRect(int left, int top, const QString& text, const QFont& font);
+
+    // A caption's text as drawn: a single ampersand marks the next
+    // character and is not drawn; two in a row draw one.
+    static QString VisibleText(const QString& text);
 
 Q_SIGNALS:
     // A caption with a click handler was clicked (left press and release over it).

@@ -1,0 +1,329 @@
+#include "toolkit/accessible.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "toolkit/font.h"
+#include "toolkit/groupbox.h"
+#include "toolkit/surface.h"
+
+namespace zelvanor {
+namespace {
+
+TAccessibleNoticeWatch noticeWatch = nullptr;
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The surface behind a pointer, or none once it is gone. While a surface is
+// being destroyed its painted items go before its QWidget part does; from
+// then on it no longer casts to a surface, so nothing reads them.
+TSurface* LiveSurface(const QPointer<QWidget>& widget)
+{
+    return qobject_cast<TSurface*>(widget.data());
+}
+
+bool IsLink(const TPageElement& element)
+{
+    return element.Kind == TElementKind::Caption && !element.OnClick.empty() &&
+           element.Cursor == TCursorKind::HandPoint;
+}
+
+// A caption or picture painted by a surface. It has no object of its own;
+// its surface's interface makes it, registers it with Qt and deletes it.
+class TPaintedItemAccessible final : public QAccessibleInterface,
+                                     public QAccessibleActionInterface,
+                                     public QAccessibleImageInterface {
+public:
+    TPaintedItemAccessible(TSurface* surface, const TPageElement& element) : surface_(surface), element_(element) {}
+
+    const TPageElement& Element() const { return element_; }
+
+    bool isValid() const override { return Item() != nullptr; }
+    QObject* object() const override { return nullptr; }
+
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* parent = this->parent();
+        return parent ? parent->window() : nullptr;
+    }
+
+    QAccessibleInterface* parent() const override
+    {
+        TSurface* surface = LiveSurface(surface_);
+        return surface ? QAccessible::queryAccessibleInterface(surface) : nullptr;
+    }
+
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const TPaintedItem* item = Item();
+        if (!item)
+            return {};
+        switch (kind) {
+        case QAccessible::Name:
+            return item->Picture ? ToQString(element_.Description) : TSurface::VisibleText(item->Text);
+        case QAccessible::Description: return ToQString(element_.Hint);
+        default: return {};
+        }
+    }
+
+    void setText(QAccessible::Text, const QString&) override {}
+
+    // On screen, or empty while the surface is not shown, as for widgets.
+    QRect rect() const override
+    {
+        const TPaintedItem* item = Item();
+        const TSurface* surface = LiveSurface(surface_);
+        if (!item || !surface->isVisible())
+            return {};
+        return QRect(surface->mapToGlobal(item->Rect.topLeft()), item->Rect.size());
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (element_.Kind == TElementKind::Picture)
+            return QAccessible::Graphic;
+        return IsLink(element_) ? QAccessible::Link : QAccessible::StaticText;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const TSurface* surface = LiveSurface(surface_);
+        if (!surface || !Item()) {
+            state.invalid = true;
+            return state;
+        }
+        state.invisible = !surface->isVisible();
+        state.disabled = !surface->isEnabled();
+        state.linked = IsLink(element_);
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && !element_.OnClick.empty())
+            return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::ImageInterface && element_.Kind == TElementKind::Picture)
+            return static_cast<QAccessibleImageInterface*>(this);
+        return nullptr;
+    }
+
+    // A caption with a click handler is pressed as a click on it would be,
+    // while its surface takes clicks.
+    QStringList actionNames() const override
+    {
+        const TSurface* surface = LiveSurface(surface_);
+        if (!surface || !Item() || element_.OnClick.empty() || !surface->TakesClicks())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != pressAction() || !actionNames().contains(actionName))
+            return;
+        LiveSurface(surface_)->ClickCaption(element_);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    QString imageDescription() const override { return text(QAccessible::Name); }
+    QSize imageSize() const override { return rect().size(); }
+    QPoint imagePosition() const override { return rect().topLeft(); }
+
+private:
+    const TPaintedItem* Item() const
+    {
+        const TSurface* surface = LiveSurface(surface_);
+        if (!surface)
+            return nullptr;
+        for (const TPaintedItem& item : surface->Items())
+            if (item.Element == &element_)
+                return &item;
+        return nullptr;
+    }
+
+    QPointer<QWidget> surface_;
+    const TPageElement& element_;
+};
+
+// A page, a group box or the viewer window.
+class TSurfaceAccessible final : public QAccessibleWidget {
+public:
+    explicit TSurfaceAccessible(TSurface* surface) : QAccessibleWidget(surface), surface_(surface) {}
+
+    ~TSurfaceAccessible() override
+    {
+        for (const auto& [element, entry] : items_)
+            if (QAccessible::accessibleInterface(entry.Id) == entry.Interface)
+                QAccessible::deleteAccessibleInterface(entry.Id);
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (widget()->isWindow())
+            return QAccessible::Window;
+        if (qobject_cast<const TGroupBox*>(widget()))
+            return QAccessible::Grouping;
+        return QAccessible::Pane;
+    }
+
+    int childCount() const override { return int(Children().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<TChild> children = Children();
+        if (index < 0 || index >= int(children.size()))
+            return nullptr;
+        const TChild& c = children[std::size_t(index)];
+        return c.Element ? ItemInterface(*c.Element) : c.Widget;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        const auto* item = dynamic_cast<const TPaintedItemAccessible*>(child);
+        if (item && item->parent() != this)
+            return -1;
+        const std::vector<TChild> children = Children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const TChild& c = children[i];
+            if (item ? c.Element == &item->Element() : c.Widget == child)
+                return int(i);
+        }
+        return -1;
+    }
+
+    // Child widgets lie above the painted items, a later one above an
+    // earlier one; among the items, too, the later lies above.
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        TSurface* surface = LiveSurface(surface_);
+        if (!surface)
+            return nullptr;
+        for (int i = QAccessibleWidget::childCount() - 1; i >= 0; --i) {
+            QAccessibleInterface* c = QAccessibleWidget::child(i);
+            if (c && !c->state().invisible && c->rect().contains(x, y))
+                return c;
+        }
+        const TPaintedItem* item = surface->ItemAt(surface->mapFromGlobal(QPoint(x, y)));
+        return item ? ItemInterface(*item->Element) : nullptr;
+    }
+
+    // The interface of a caption or picture of this surface, made once.
+    QAccessibleInterface* ItemInterface(const TPageElement& element) const
+    {
+        const auto found = items_.find(&element);
+        if (found != items_.end() && QAccessible::accessibleInterface(found->second.Id) == found->second.Interface)
+            return found->second.Interface;
+        auto* item = new TPaintedItemAccessible(LiveSurface(surface_), element);
+        items_[&element] = {QAccessible::registerAccessibleInterface(item), item};
+        return item;
+    }
+
+private:
+    // A child: a painted item (Element set) or a child widget's interface.
+    struct TChild {
+        QRect Rect;
+        const TPageElement* Element = nullptr;
+        QAccessibleInterface* Widget = nullptr;
+        int Line = 0;
+    };
+
+    // The children in reading order: lines from the top, each line left to
+    // right. A child whose top lies less than half a line below the top of
+    // the line's first child belongs to that line.
+    std::vector<TChild> Children() const
+    {
+        std::vector<TChild> children;
+        const TSurface* surface = LiveSurface(surface_);
+        if (!surface)
+            return children;
+        for (const TPaintedItem& item : surface->Items())
+            children.push_back({item.Rect, item.Element, nullptr});
+        for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
+            QAccessibleInterface* c = QAccessibleWidget::child(i);
+            if (const auto* w = c ? qobject_cast<const QWidget*>(c->object()) : nullptr)
+                children.push_back({w->geometry(), nullptr, c});
+        }
+        std::stable_sort(children.begin(), children.end(),
+                         [](const TChild& a, const TChild& b) { return a.Rect.top() < b.Rect.top(); });
+        const int halfLine = std::max(1, surface->Scale()(kLineHeight) / 2);
+        int line = -1, lineTop = 0;
+        for (TChild& c : children) {
+            if (line < 0 || c.Rect.top() - lineTop >= halfLine) {
+                ++line;
+                lineTop = c.Rect.top();
+            }
+            c.Line = line;
+        }
+        std::stable_sort(children.begin(), children.end(), [](const TChild& a, const TChild& b) {
+            return a.Line != b.Line ? a.Line < b.Line : a.Rect.left() < b.Rect.left();
+        });
+        return children;
+    }
+
+    struct TEntry {
+        QAccessible::Id Id = 0;
+        QAccessibleInterface* Interface = nullptr;
+    };
+
+    QPointer<QWidget> surface_;
+    mutable std::map<const TPageElement*, TEntry> items_;
+};
+
+QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TSurface::staticMetaObject.className())) {
+        auto* surface = qobject_cast<TSurface*>(object);
+        return surface ? new TSurfaceAccessible(surface) : nullptr;
+    }
+    // A plain widget that is a window of its own (the main window) is a
+    // window to assistive technology, not a client area.
+    if (className == QLatin1String(QWidget::staticMetaObject.className())) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        return widget && widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallSurfaceAccessibility()
+{
+    // Qt keeps each factory once, and forgets them with the application.
+    QAccessible::installFactory(SurfaceFactory);
+}
+
+void NotifyCaptionTextChanged(TSurface& surface, const TPageElement& element)
+{
+    if (!noticeWatch && !QAccessible::isActive())
+        return;
+    auto* accessible = dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
+    if (!accessible)
+        return;
+    QAccessibleEvent event(accessible->ItemInterface(element), QAccessible::NameChanged);
+    if (noticeWatch)
+        noticeWatch(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SetAccessibleNoticeWatch(TAccessibleNoticeWatch watch)
+{
+    noticeWatch = watch;
+}
+
+}  // namespace zelvanor

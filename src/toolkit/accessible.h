@@ -1,0 +1,31 @@
+// How surfaces (pages, group boxes, the viewer) appear to assistive
+// technology such as screen readers. A surface is a container whose
+// children are its painted captions and pictures together with its child
+// widgets, in reading order: line by line from the top, left to right along
+// a line. A caption is static text (a link when it opens an address) named
+// by its text; a caption with a click handler offers a press action that
+// runs the handler; a picture is a graphic named by its description.
+#pragma once
+
+#include <QAccessible>
+
+namespace zelvanor {
+
+class TSurface;
+struct TPageElement;
+
+// Makes Qt build the accessible interface of every surface with us.
+// Calling it again does nothing; the first surface made calls it.
+void InstallSurfaceAccessibility();
+
+// Tells assistive technology that a caption painted by the surface shows a
+// new text.
+void NotifyCaptionTextChanged(TSurface& surface, const TPageElement& element);
+
+// Change notices go to Qt, which passes them on only while assistive
+// technology listens. A watch set here sees every notice the surfaces send,
+// listened to or not; nullptr removes it.
+using TAccessibleNoticeWatch = void (*)(QAccessibleEvent* event);
+void SetAccessibleNoticeWatch(TAccessibleNoticeWatch watch);
+
+}  // namespace zelvanor

@@ -1,0 +1,610 @@
+// What assistive technology sees, through Qt's accessibility interfaces:
+// every caption, text block, picture, button, group box, list entry and tab
+// of the main window reached from the window's own interface, with its
+// text, place and actions; the viewer window; change notices; and nothing
+// left behind when the windows go.
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "Imgview.h"
+#include "main.h"
+#include "toolkit/accessible.h"
+#include "toolkit/application.h"
+#include "toolkit/factory.h"
+#include "toolkit/groupbox.h"
+#include "toolkit/pagecontrol.h"
+#include "toolkit/services.h"
+#include "toolkit/surface.h"
+#include "toolkit/textblock.h"
+
+using namespace zelvanor;
+
+namespace {
+
+QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+class TFakeClipboard final : public TClipboard {
+public:
+    void SetText(const QString& text) override { this->text = text; }
+    QString text;
+};
+
+class TFakeOpener final : public TShellOpener {
+public:
+    void Open(const QString& address) override { opened << address; }
+    QStringList opened;
+};
+
+// Change notices the surfaces send.
+struct TNotice {
+    QAccessible::Event Type;
+    QAccessibleInterface* Interface;
+    QString Name;
+};
+std::vector<TNotice> notices;
+
+void RecordNotice(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = event->accessibleInterface();
+    notices.push_back({event->type(), iface, iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// One interface met on a walk down from a window, with the chain of
+// interfaces above it.
+struct TNode {
+    QAccessibleInterface* Interface;
+    std::vector<QAccessibleInterface*> Ancestors;
+
+    bool Under(const QAccessibleInterface* ancestor) const
+    {
+        return std::find(Ancestors.begin(), Ancestors.end(), ancestor) != Ancestors.end();
+    }
+};
+
+// Every interface below (and including) the root, depth first.
+std::vector<TNode> Walk(QAccessibleInterface* root)
+{
+    std::vector<TNode> nodes;
+    std::function<void(QAccessibleInterface*, std::vector<QAccessibleInterface*>&)> visit =
+        [&](QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& above) {
+            nodes.push_back({iface, above});
+            above.push_back(iface);
+            for (int i = 0; i < iface->childCount(); ++i)
+                if (QAccessibleInterface* child = iface->child(i))
+                    visit(child, above);
+            above.pop_back();
+        };
+    std::vector<QAccessibleInterface*> above;
+    visit(root, above);
+    return nodes;
+}
+
+QRect GlobalRect(const QWidget* widget, const QRect& rect)
+{
+    return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+// Every element of some kinds in the main window: page by page, group box
+// children included.
+void ForEachElement(const std::function<void(const TCataloguePage&, const TPageElement&)>& call)
+{
+    std::function<void(const TCataloguePage&, std::span<const TPageElement>)> each =
+        [&](const TCataloguePage& page, std::span<const TPageElement> elements) {
+            for (const TPageElement& e : elements) {
+                call(page, e);
+                each(page, e.Children);
+            }
+        };
+    for (const TCataloguePage& page : Catalogue())
+        each(page, page.Elements);
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void treeIsConsistent();
+    void everyCaptionIsFoundByItsText_data();
+    void everyCaptionIsFoundByItsText();
+    void captionPlacesOnScreen();
+    void widgetsAreFoundByTheirText_data();
+    void widgetsAreFoundByTheirText();
+    void textBlocksGiveTheirFullText_data();
+    void textBlocksGiveTheirFullText();
+    void picturesAreDescribed_data();
+    void picturesAreDescribed();
+    void viewerWindowShowsItsCircuit();
+    void childrenComeInReadingOrder();
+    void childAtFindsTheTopmostChild();
+    void clickableCaptionsArePressed_data();
+    void clickableCaptionsArePressed();
+    void otherCaptionsOfferNoAction();
+    void pageTakingNoInputOffersNoPress();
+    void copyNoticeNamesTheIndicator();
+    void nothingOutlivesTheWindows();
+
+private:
+    std::vector<TNode> Tree() const { return Walk(QAccessible::queryAccessibleInterface(form_.get())); }
+    QAccessibleInterface* Of(QObject* object) const { return QAccessible::queryAccessibleInterface(object); }
+    // The one interface in the main window's tree with this role and name.
+    QAccessibleInterface* Find(QAccessible::Role role, const QString& name) const;
+    // The interface of a caption or picture, found in the tree by its place
+    // once its page is shown.
+    QAccessibleInterface* FindItem(std::string_view name) const;
+
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TForm2> viewer_;
+    TFakeClipboard clipboard_;
+    TFakeOpener opener_;
+};
+
+QAccessibleInterface* TestAccessibility::Find(QAccessible::Role role, const QString& name) const
+{
+    QAccessibleInterface* found = nullptr;
+    for (const TNode& node : Tree()) {
+        if (node.Interface->role() == role && node.Interface->text(QAccessible::Name) == name) {
+            if (found)
+                return nullptr;
+            found = node.Interface;
+        }
+    }
+    return found;
+}
+
+QAccessibleInterface* TestAccessibility::FindItem(std::string_view name) const
+{
+    const TSurface* surface = form_->SurfaceOf(name);
+    if (!surface)
+        return nullptr;
+    // Shown, so that it is on screen.
+    for (int i = 0; i < kPageCount; ++i)
+        if (form_->Page(i) == surface || form_->Page(i)->isAncestorOf(surface))
+            form_->PageControl1->SetActivePage(i);
+    const QRect expected = GlobalRect(surface, surface->Item(name)->Rect);
+    for (const TNode& node : Tree())
+        if (!node.Interface->object() && node.Interface->rect() == expected && node.Under(Of(const_cast<TSurface*>(surface))))
+            return node.Interface;
+    return nullptr;
+}
+
+void TestAccessibility::initTestCase()
+{
+    SetUpApplication(*qApp);
+    SetAccessibleNoticeWatch(&RecordNotice);
+}
+
+void TestAccessibility::init()
+{
+    notices.clear();
+    clipboard_ = TFakeClipboard();
+    opener_ = TFakeOpener();
+    form_ = std::make_unique<TForm1>(TScale{});
+    viewer_ = std::make_unique<TForm2>(TScale{});
+    form_->SetViewer(viewer_.get());
+    form_->SetServices(clipboard_, opener_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestAccessibility::cleanup()
+{
+    viewer_.reset();
+    form_.reset();
+}
+
+// Every child names its parent, and the parent knows its index.
+void TestAccessibility::treeIsConsistent()
+{
+    QAccessibleInterface* root = Of(form_.get());
+    QCOMPARE(root->role(), QAccessible::Window);
+    QCOMPARE(root->text(QAccessible::Name), QStringLiteral("ZelvanoR"));
+    const std::vector<TNode> nodes = Tree();
+    QVERIFY(nodes.size() > 150);
+    for (const TNode& node : nodes) {
+        QVERIFY(node.Interface->isValid());
+        if (node.Ancestors.empty())
+            continue;
+        QAccessibleInterface* parent = node.Ancestors.back();
+        QCOMPARE(node.Interface->parent(), parent);
+        const int index = parent->indexOfChild(node.Interface);
+        QVERIFY(index >= 0);
+        QCOMPARE(parent->child(index), node.Interface);
+    }
+}
+
+void TestAccessibility::everyCaptionIsFoundByItsText_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sameText");  // captions of the page showing the same text
+    ForEachElement([](const TCataloguePage& page, const TPageElement& e) {
+        if (e.Kind != TElementKind::Caption)
+            return;
+        int same = 0;
+        ForEachElement([&](const TCataloguePage& p, const TPageElement& other) {
+            same += &p == &page && other.Kind == TElementKind::Caption && other.Caption == e.Caption;
+        });
+        QTest::addRow("%s %s", page.Name.data(), e.Name.data())
+            << PagePosition(&page) << Q(e.Name) << Q(e.Caption) << same;
+    });
+}
+
+// Walking down from the main window finds each caption on its own page
+// under its exact text, as static text or a link, the pages that take no
+// input included. While its page is not shown it is there, invisible; once
+// shown, it is at its place on screen.
+void TestAccessibility::everyCaptionIsFoundByItsText()
+{
+    QFETCH(int, position);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, sameText);
+    form_->PageControl1->SetActivePage(position == 0 ? 1 : 0);
+    QAccessibleInterface* page = Of(form_->Page(position));
+    const auto captions = [&] {
+        std::vector<QAccessibleInterface*> out;
+        for (const TNode& node : Tree()) {
+            const QAccessible::Role role = node.Interface->role();
+            if ((role == QAccessible::StaticText || role == QAccessible::Link) &&
+                node.Interface->text(QAccessible::Name) == text && node.Under(page))
+                out.push_back(node.Interface);
+        }
+        return out;
+    };
+    std::vector<QAccessibleInterface*> found = captions();
+    QCOMPARE(int(found.size()), sameText);
+    for (QAccessibleInterface* caption : found) {
+        QVERIFY(caption->state().invisible);
+        QCOMPARE(caption->rect(), QRect());
+    }
+
+    form_->PageControl1->SetActivePage(position);
+    const TSurface* surface = form_->SurfaceOf(name.toStdString());
+    const QRect expected = GlobalRect(surface, surface->Item(name.toStdString())->Rect);
+    found = captions();
+    QCOMPARE(int(found.size()), sameText);
+    const auto at = std::find_if(found.begin(), found.end(), [&](auto* c) { return c->rect() == expected; });
+    QVERIFY(at != found.end());
+    QVERIFY(!(*at)->state().invisible);
+    QVERIFY(!(*at)->state().disabled);
+}
+
+// A caption's place on screen is its box in its surface mapped to the
+// screen: for one on the page, one in the group box, and one that grew.
+void TestAccessibility::captionPlacesOnScreen()
+{
+    const auto size = [this](std::string_view name) { return form_->SurfaceOf(name)->Item(name)->Rect.size(); };
+    const QPoint client = form_->mapToGlobal(QPoint(0, 0));
+    const QPoint pageOrigin = client + QPoint(103, 8) + QPoint(TPageControl::kPageMargins.left(),
+                                                               TPageControl::kPageMargins.top());
+    QCOMPARE(FindItem("Label52")->rect(), QRect(pageOrigin + QPoint(48, 16), size("Label52")));
+    QCOMPARE(FindItem("Label59")->rect(), QRect(pageOrigin + QPoint(141, 104), size("Label59")));
+    const QPoint box = pageOrigin + QPoint(16, 226);
+    QCOMPARE(FindItem("Label_wmr")->rect(), QRect(box + QPoint(9, 22), size("Label_wmr")));
+    QAccessibleInterface* indicator = FindItem("LbCopied1");
+    QCOMPARE(indicator->rect(), QRect(box + QPoint(95, 22), size("LbCopied1")));
+    QCOMPARE(indicator->rect().height(), 13);
+
+    // Moving the window moves them on screen.
+    form_->move(form_->pos() + QPoint(37, 21));
+    QTRY_COMPARE(FindItem("Label_wmr")->rect().topLeft(), box + QPoint(9 + 37, 22 + 21));
+
+    // A caption that gets a longer text grows from its left edge.
+    const QRect before = indicator->rect();
+    form_->Label_wmrClick();
+    QCOMPARE(indicator->rect().topLeft(), before.topLeft());
+    QCOMPARE(indicator->rect().size(), size("LbCopied1"));
+    QVERIFY(indicator->rect().width() > before.width());
+}
+
+void TestAccessibility::widgetsAreFoundByTheirText_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("object");  // the widget behind it, by name; empty for none
+    QTest::newRow("window") << int(QAccessible::Window) << "ZelvanoR" << "Form1";
+    QTest::newRow("group box") << int(QAccessible::Grouping) << "Спасибо можно говорить сюда:" << "GroupBox3";
+    QTest::newRow("button") << int(QAccessible::Button) << "Схема включения" << "Button1";
+    QTest::newRow("entry list") << int(QAccessible::List) << QString() << "ListBox1";
+    for (const TCataloguePage& page : Catalogue()) {
+        QTest::addRow("entry %s", page.Name.data()) << int(QAccessible::ListItem) << Q(page.ListText) << QString();
+        QTest::addRow("tab %s", page.Name.data()) << int(QAccessible::PageTab) << Q(page.TabCaption) << QString();
+        QTest::addRow("page %s", page.Name.data()) << int(QAccessible::Pane) << Q(page.TabCaption) << Q(page.Name);
+    }
+}
+
+void TestAccessibility::widgetsAreFoundByTheirText()
+{
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, object);
+    QAccessibleInterface* found = Find(QAccessible::Role(role), name);
+    QVERIFY(found);
+    if (!object.isEmpty())
+        QCOMPARE(found->object()->objectName(), object);
+}
+
+void TestAccessibility::textBlocksGiveTheirFullText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    ForEachElement([](const TCataloguePage&, const TPageElement& e) {
+        if (e.Kind == TElementKind::TextBlock)
+            QTest::newRow(e.Name.data()) << Q(e.Name) << TTextBlock::JoinedText(e.Lines);
+    });
+}
+
+// A text block, reached from the window, is read-only text whose text
+// interface gives all of its lines, as many as it has, not just those shown.
+void TestAccessibility::textBlocksGiveTheirFullText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QWidget* block = form_->ElementWidget(name.toStdString());
+    QVERIFY(block);
+    for (int i = 0; i < kPageCount; ++i)
+        if (form_->Page(i)->isAncestorOf(block))
+            form_->PageControl1->SetActivePage(i);
+    QAccessibleInterface* found = nullptr;
+    for (const TNode& node : Tree())
+        if (node.Interface->object() == block)
+            found = node.Interface;
+    QVERIFY(found);
+    QCOMPARE(found->role(), QAccessible::EditableText);
+    QVERIFY(found->state().readOnly);
+    QAccessibleTextInterface* textInterface = found->textInterface();
+    QVERIFY(textInterface);
+    QCOMPARE(textInterface->characterCount(), text.size());
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+    QCOMPARE(found->text(QAccessible::Value), text);
+    QCOMPARE(found->rect(), GlobalRect(block->parentWidget(), block->geometry()));
+}
+
+void TestAccessibility::picturesAreDescribed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mentions");  // what the description must name
+    ForEachElement([](const TCataloguePage& page, const TPageElement& e) {
+        if (e.Kind == TElementKind::Picture)
+            QTest::newRow(e.Name.data()) << Q(e.Name)
+                                         << (page.Name == "TabSheet100" ? QStringLiteral("щит") : Q(page.TabCaption));
+    });
+}
+
+// Every picture is a graphic, placed as its box, named by a description
+// that names its chip; the jumper diagrams list the pads they bridge.
+void TestAccessibility::picturesAreDescribed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, mentions);
+    const TPageElement* element = ElementByName(name.toStdString());
+    QAccessibleInterface* found = FindItem(element->Name);
+    QVERIFY(found);
+    QCOMPARE(found->role(), QAccessible::Graphic);
+    const QString description = found->text(QAccessible::Name);
+    QCOMPARE(description, Q(element->Description));
+    QVERIFY2(description.contains(mentions), qPrintable(description));
+    QVERIFY(description.size() < 400);
+    QAccessibleImageInterface* image = found->imageInterface();
+    QVERIFY(image);
+    QCOMPARE(image->imageDescription(), description);
+    QCOMPARE(image->imageSize(), QSize(element->Width, element->Height));
+    QVERIFY(!found->actionInterface());
+    if (name == QLatin1String("Image3"))
+        QVERIFY(description.endsWith(QStringLiteral(
+            "C5–E5, B5–D5, A5–D4, C4–E4, C3–E3, B2–D3, C2–E2, A2–D2, B1–D1, C1–E1")));
+}
+
+void TestAccessibility::viewerWindowShowsItsCircuit()
+{
+    QAccessibleInterface* window = Of(viewer_.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Просмотр"));
+    QCOMPARE(window->childCount(), 1);
+    QAccessibleInterface* circuit = window->child(0);
+    QCOMPARE(circuit->role(), QAccessible::Graphic);
+    QCOMPARE(circuit->parent(), window);
+    QCOMPARE(window->indexOfChild(circuit), 0);
+    QVERIFY(circuit->state().invisible);
+    const QString description = circuit->text(QAccessible::Name);
+    for (const char* part : {"TK65600B", "батарея", "22 мкГн", "три светодиода", "33 Ом", "1 мкФ"})
+        QVERIFY2(description.contains(QString::fromUtf8(part)), part);
+
+    form_->Button1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer_.get()));
+    QVERIFY(!circuit->state().invisible);
+    QCOMPARE(circuit->rect(), QRect(viewer_->mapToGlobal(QPoint(0, 0)), QSize(641, 361)));
+}
+
+// Children come line by line from the top, left to right along a line,
+// whether painted or widgets; a child less than half a line lower than
+// the first of its line belongs to that line.
+void TestAccessibility::childrenComeInReadingOrder()
+{
+    const auto names = [this](QObject* surface) {
+        QStringList out;
+        QAccessibleInterface* iface = Of(surface);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            out << (child->object() ? child->object()->objectName() : child->text(QAccessible::Name));
+        }
+        return out;
+    };
+    QCOMPARE(names(form_->Page(0)).mid(0, 6),
+             (QStringList{QStringLiteral("ЭМИ-Фильтр сим (EMIF03-SIM01, EMIF03-SIM01F2, EMIF03-SIM02F2)"),
+                          QStringLiteral("Корпус:"), Q(ElementByName("Image1")->Description), QStringLiteral("Memo1"),
+                          QStringLiteral("Маркировка:"), QStringLiteral("Memo2")}));
+    // The dollar purse lies a pixel below its indicator.
+    QCOMPARE(names(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"))),
+             (QStringList{QStringLiteral("R173846209358"), QStringLiteral("-"), QStringLiteral("Z280734165982"),
+                          QStringLiteral("-"), QStringLiteral("sms2wmr"),
+                          QStringLiteral("Пополнение Webmoney  через смс")}));
+    QCOMPARE(names(form_->Page(10)).last(), QStringLiteral("GroupBox3"));
+}
+
+// Hit-testing: a text block lies above the page; a caption is found in its
+// group box; empty page area has no child.
+void TestAccessibility::childAtFindsTheTopmostChild()
+{
+    form_->PageControl1->SetActivePage(0);
+    QAccessibleInterface* page = Of(form_->Page(0));
+    const QWidget* memo = form_->ElementWidget("Memo1");
+    const QPoint overMemo = memo->mapToGlobal(QPoint(5, 5));
+    QCOMPARE(page->childAt(overMemo.x(), overMemo.y())->object(), memo);
+    QAccessibleInterface* title = FindItem("Label24");
+    const QPoint overTitle = title->rect().center();
+    QCOMPARE(page->childAt(overTitle.x(), overTitle.y()), title);
+    const QPoint empty = form_->Page(0)->mapToGlobal(QPoint(150, 20));
+    QCOMPARE(page->childAt(empty.x(), empty.y()), nullptr);
+
+    form_->PageControl1->SetActivePage(10);
+    QAccessibleInterface* purse = FindItem("Label_wmr");
+    const QPoint overPurse = purse->rect().center();
+    QAccessibleInterface* box = Of(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3")));
+    QCOMPARE(Of(form_->Page(10))->childAt(overPurse.x(), overPurse.y()), box);
+    QCOMPARE(box->childAt(overPurse.x(), overPurse.y()), purse);
+}
+
+void TestAccessibility::clickableCaptionsArePressed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("Purrlo") << "Label56" << int(QAccessible::Link) << QString() << 1;
+    QTest::newRow("FAQ thread") << "Label59" << int(QAccessible::Link) << QString() << 1;
+    QTest::newRow("sms2wmr") << "Label_sms2wmr" << int(QAccessible::Link) << QString() << 1;
+    QTest::newRow("rouble purse") << "Label_wmr" << int(QAccessible::StaticText) << "R173846209358" << 0;
+    QTest::newRow("dollar purse") << "Label_wmz" << int(QAccessible::StaticText) << "Z280734165982" << 0;
+}
+
+// Links and purses offer one action, press, which does what a click does.
+void TestAccessibility::clickableCaptionsArePressed()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, copied);
+    QFETCH(int, opened);
+    QAccessibleInterface* caption = FindItem(name.toStdString());
+    QVERIFY(caption);
+    QCOMPARE(int(caption->role()), role);
+    QCOMPARE(caption->state().linked, role == QAccessible::Link);
+    QCOMPARE(caption->text(QAccessible::Description), Q(ElementByName(name.toStdString())->Hint));
+    QAccessibleActionInterface* action = caption->actionInterface();
+    QVERIFY(action);
+    QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    action->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(opener_.opened.isEmpty());
+    QVERIFY(clipboard_.text.isEmpty());
+
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opener_.opened.size(), opened);
+    QCOMPARE(clipboard_.text, copied);
+}
+
+void TestAccessibility::otherCaptionsOfferNoAction()
+{
+    for (const char* name : {"Label52", "LbCopied1", "Label54", "Label1", "Label24"}) {
+        QAccessibleInterface* caption = FindItem(name);
+        QVERIFY2(caption, name);
+        QCOMPARE(caption->role(), QAccessible::StaticText);
+        QVERIFY2(!caption->actionInterface(), name);
+    }
+}
+
+// A page that takes no input offers no press, and pressing anyway does
+// nothing; what it shows is still read.
+void TestAccessibility::pageTakingNoInputOffersNoPress()
+{
+    static constexpr TPageElement elements[] = {
+        {.Name = "Link", .Left = 4, .Top = 4, .Caption = "открыть", .Cursor = TCursorKind::HandPoint,
+         .OnClick = "Label56Click"},
+    };
+    for (bool enabled : {true, false}) {
+        const TCataloguePage record{"Test", "Test", "Test", enabled, elements};
+        int runs = 0;
+        std::unique_ptr<TPage> page(BuildPage(record, [&runs](const TPageElement&) { ++runs; }, nullptr));
+        QAccessibleInterface* link = Of(page.get())->child(0);
+        QCOMPARE(link->text(QAccessible::Name), QStringLiteral("открыть"));
+        QCOMPARE(link->role(), QAccessible::Link);
+        QAccessibleActionInterface* action = link->actionInterface();
+        QVERIFY(action);
+        QCOMPARE(action->actionNames().isEmpty(), !enabled);
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(runs, enabled ? 1 : 0);
+    }
+}
+
+// Copying a purse changes its indicator's text; assistive technology is
+// told, once, about that indicator, which by then has its new name.
+void TestAccessibility::copyNoticeNamesTheIndicator()
+{
+    QAccessibleInterface* indicator = FindItem("LbCopied1");
+    QAccessibleInterface* other = FindItem("LbCopied2");
+    QCOMPARE(indicator->text(QAccessible::Name), QStringLiteral("-"));
+    FindItem("Label_wmr")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+    const QString copied = QStringLiteral("скопировано в буфер");
+    QCOMPARE(indicator->text(QAccessible::Name), copied);
+    QCOMPARE(other->text(QAccessible::Name), QStringLiteral("-"));
+    QCOMPARE(notices.size(), std::size_t(1));
+    QCOMPARE(notices[0].Type, QAccessible::NameChanged);
+    QCOMPARE(notices[0].Interface, indicator);
+    QCOMPARE(notices[0].Name, copied);
+
+    // Copying again changes no text and tells nothing.
+    form_->Label_wmrClick();
+    QCOMPARE(notices.size(), std::size_t(1));
+    form_->Label_wmzClick();
+    QCOMPARE(notices.size(), std::size_t(2));
+    QCOMPARE(notices[1].Interface, other);
+}
+
+// When the windows go, every interface made for them goes too: the
+// surfaces', their painted items', and Qt's own for the widgets.
+void TestAccessibility::nothingOutlivesTheWindows()
+{
+    std::vector<QAccessible::Id> ids;
+    for (const TNode& node : Tree())
+        ids.push_back(QAccessible::uniqueId(node.Interface));
+    for (const TNode& node : Walk(Of(viewer_.get())))
+        ids.push_back(QAccessible::uniqueId(node.Interface));
+    QAccessibleInterface* indicator = FindItem("LbCopied1");
+    const QAccessible::Id indicatorId = QAccessible::uniqueId(indicator);
+    form_->Label_wmrClick();
+
+    // A page destroyed on its own takes its items along, the group box's too.
+    std::unique_ptr<TPage> page(BuildPage(*PageAt(10), [](const TPageElement&) {}, nullptr));
+    std::vector<QAccessible::Id> pageIds;
+    for (const TNode& node : Walk(Of(page.get())))
+        pageIds.push_back(QAccessible::uniqueId(node.Interface));
+    QCOMPARE(pageIds.size(), std::size_t(1 + 8 + 1 + 6));
+    page.reset();
+    for (QAccessible::Id id : pageIds)
+        QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
+
+    viewer_.reset();
+    form_.reset();
+    for (QAccessible::Id id : ids)
+        QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
+    QCOMPARE(QAccessible::accessibleInterface(indicatorId), nullptr);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
