@@ -17,6 +17,7 @@
 #include "toolkit/application.h"
 #include "toolkit/factory.h"
 #include "toolkit/groupbox.h"
+#include "toolkit/hints.h"
 #include "toolkit/pagecontrol.h"
 #include "toolkit/services.h"
 #include "toolkit/surface.h"
@@ -92,7 +93,7 @@ QRect GlobalRect(const QWidget* widget, const QRect& rect)
     return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
 }
 
-// Every element of some kinds in the main window: page by page, group box
+// Calls for every element of the main window, page by page, group box
 // children included.
 void ForEachElement(const std::function<void(const TCataloguePage&, const TPageElement&)>& call)
 {
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void picturesAreDescribed_data();
     void picturesAreDescribed();
     void viewerWindowShowsItsCircuit();
+    void hintWindowIsATooltip();
     void childrenComeInReadingOrder();
     void childAtFindsTheTopmostChild();
     void clickableCaptionsArePressed_data();
@@ -142,8 +144,7 @@ private:
     QAccessibleInterface* Of(QObject* object) const { return QAccessible::queryAccessibleInterface(object); }
     // The one interface in the main window's tree with this role and name.
     QAccessibleInterface* Find(QAccessible::Role role, const QString& name) const;
-    // The interface of a caption or picture, found in the tree by its place
-    // once its page is shown.
+    // The interface of a caption or picture, found in the tree by its place.
     QAccessibleInterface* FindItem(std::string_view name) const;
 
     std::unique_ptr<TForm1> form_;
@@ -170,10 +171,6 @@ QAccessibleInterface* TestAccessibility::FindItem(std::string_view name) const
     const TSurface* surface = form_->SurfaceOf(name);
     if (!surface)
         return nullptr;
-    // Shown, so that it is on screen.
-    for (int i = 0; i < kPageCount; ++i)
-        if (form_->Page(i) == surface || form_->Page(i)->isAncestorOf(surface))
-            form_->PageControl1->SetActivePage(i);
     const QRect expected = GlobalRect(surface, surface->Item(name)->Rect);
     for (const TNode& node : Tree())
         if (!node.Interface->object() && node.Interface->rect() == expected && node.Under(Of(const_cast<TSurface*>(surface))))
@@ -245,43 +242,33 @@ void TestAccessibility::everyCaptionIsFoundByItsText_data()
 }
 
 // Walking down from the main window finds each caption on its own page
-// under its exact text, as static text or a link, the pages that take no
-// input included. While its page is not shown it is there, invisible; once
-// shown, it is at its place on screen.
+// under its exact text, as static text or a link, at its place on screen,
+// the pages that take no input included; while its page is not shown it is
+// there too, invisible.
 void TestAccessibility::everyCaptionIsFoundByItsText()
 {
     QFETCH(int, position);
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(int, sameText);
-    form_->PageControl1->SetActivePage(position == 0 ? 1 : 0);
+    const TSurface* surface = form_->SurfaceOf(name.toStdString());
+    const QRect expected = GlobalRect(surface, surface->Item(name.toStdString())->Rect);
     QAccessibleInterface* page = Of(form_->Page(position));
-    const auto captions = [&] {
-        std::vector<QAccessibleInterface*> out;
+    for (bool shown : {false, true}) {
+        form_->PageControl1->SetActivePage(shown ? position : position == 0 ? 1 : 0);
+        std::vector<QAccessibleInterface*> found;
         for (const TNode& node : Tree()) {
             const QAccessible::Role role = node.Interface->role();
             if ((role == QAccessible::StaticText || role == QAccessible::Link) &&
                 node.Interface->text(QAccessible::Name) == text && node.Under(page))
-                out.push_back(node.Interface);
+                found.push_back(node.Interface);
         }
-        return out;
-    };
-    std::vector<QAccessibleInterface*> found = captions();
-    QCOMPARE(int(found.size()), sameText);
-    for (QAccessibleInterface* caption : found) {
-        QVERIFY(caption->state().invisible);
-        QCOMPARE(caption->rect(), QRect());
+        QCOMPARE(int(found.size()), sameText);
+        const auto at = std::find_if(found.begin(), found.end(), [&](auto* c) { return c->rect() == expected; });
+        QVERIFY(at != found.end());
+        QCOMPARE((*at)->state().invisible, !shown);
+        QVERIFY(!(*at)->state().disabled);
     }
-
-    form_->PageControl1->SetActivePage(position);
-    const TSurface* surface = form_->SurfaceOf(name.toStdString());
-    const QRect expected = GlobalRect(surface, surface->Item(name.toStdString())->Rect);
-    found = captions();
-    QCOMPARE(int(found.size()), sameText);
-    const auto at = std::find_if(found.begin(), found.end(), [&](auto* c) { return c->rect() == expected; });
-    QVERIFY(at != found.end());
-    QVERIFY(!(*at)->state().invisible);
-    QVERIFY(!(*at)->state().disabled);
 }
 
 // A caption's place on screen is its box in its surface mapped to the
@@ -429,6 +416,20 @@ void TestAccessibility::viewerWindowShowsItsCircuit()
     QVERIFY(QTest::qWaitForWindowExposed(viewer_.get()));
     QVERIFY(!circuit->state().invisible);
     QCOMPARE(circuit->rect(), QRect(viewer_->mapToGlobal(QPoint(0, 0)), QSize(641, 361)));
+}
+
+// The hint window reads as a tooltip with the hint's text; the caption
+// that has the hint gives the same text as its description.
+void TestAccessibility::hintWindowIsATooltip()
+{
+    THintWindow hint;
+    hint.SetText(QStringLiteral("Пополнение wmr через смс"));
+    QAccessibleInterface* iface = Of(&hint);
+    QCOMPARE(iface->role(), QAccessible::ToolTip);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Пополнение wmr через смс"));
+    hint.SetText(QStringLiteral("click to copy"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("click to copy"));
+    QCOMPARE(FindItem("Label_wmz")->text(QAccessible::Description), QStringLiteral("click to copy"));
 }
 
 // Children come line by line from the top, left to right along a line,

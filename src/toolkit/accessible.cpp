@@ -80,14 +80,15 @@ public:
 
     void setText(QAccessible::Text, const QString&) override {}
 
-    // On screen, or empty while the surface is not shown, as for widgets.
+    // Its box on screen, also while its surface is not shown (the state
+    // says so then): assistive technology decides from the first answer
+    // whether the item has a place at all.
     QRect rect() const override
     {
         const TPaintedItem* item = Item();
-        const TSurface* surface = LiveSurface(surface_);
-        if (!item || !surface->isVisible())
+        if (!item)
             return {};
-        return QRect(surface->mapToGlobal(item->Rect.topLeft()), item->Rect.size());
+        return QRect(LiveSurface(surface_)->mapToGlobal(item->Rect.topLeft()), item->Rect.size());
     }
 
     QAccessible::Role role() const override
@@ -173,9 +174,12 @@ public:
 
     QAccessible::Role role() const override
     {
-        if (widget()->isWindow())
+        const QWidget* w = widget();
+        if (!w)
+            return QAccessible::NoRole;
+        if (w->isWindow())
             return QAccessible::Window;
-        if (qobject_cast<const TGroupBox*>(widget()))
+        if (qobject_cast<const TGroupBox*>(w))
             return QAccessible::Grouping;
         return QAccessible::Pane;
     }
@@ -291,11 +295,15 @@ QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
         auto* surface = qobject_cast<TSurface*>(object);
         return surface ? new TSurfaceAccessible(surface) : nullptr;
     }
-    // A plain widget that is a window of its own (the main window) is a
-    // window to assistive technology, not a client area.
+    // A plain widget that is a window of its own is a window (the main
+    // window) or a tooltip (the hint window) to assistive technology, not
+    // a client area.
     if (className == QLatin1String(QWidget::staticMetaObject.className())) {
         auto* widget = qobject_cast<QWidget*>(object);
-        return widget && widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+        if (!widget || !widget->isWindow())
+            return nullptr;
+        return new QAccessibleWidget(
+            widget, widget->windowType() == Qt::ToolTip ? QAccessible::ToolTip : QAccessible::Window);
     }
     return nullptr;
 }

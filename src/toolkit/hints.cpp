@@ -183,6 +183,7 @@ QSize THintWindow::SizeFor(const QString& text)
 void THintWindow::SetText(const QString& text)
 {
     text_ = text;
+    setAccessibleName(text);
     resize(SizeFor(text));
     update();
 }
