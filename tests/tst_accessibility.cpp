@@ -308,6 +308,8 @@ void TestAccessibility::widgetsAreFoundByTheirText_data()
     QTest::newRow("group box") << int(QAccessible::Grouping) << "Спасибо можно говорить сюда:" << "GroupBox3";
     QTest::newRow("button") << int(QAccessible::Button) << "Схема включения" << "Button1";
     QTest::newRow("entry list") << int(QAccessible::List) << QString() << "ListBox1";
+    QTest::newRow("tab arrow left") << int(QAccessible::Button) << "Прокрутить вкладки влево" << "TabScrollLeft";
+    QTest::newRow("tab arrow right") << int(QAccessible::Button) << "Прокрутить вкладки вправо" << "TabScrollRight";
     for (const TCataloguePage& page : Catalogue()) {
         QTest::addRow("entry %s", page.Name.data()) << int(QAccessible::ListItem) << Q(page.ListText) << QString();
         QTest::addRow("tab %s", page.Name.data()) << int(QAccessible::PageTab) << Q(page.TabCaption) << QString();

@@ -40,6 +40,9 @@ TPageControl::TPageControl(QWidget* parent)
     rightArrow_->setArrowType(Qt::RightArrow);
     leftArrow_->setObjectName(QStringLiteral("TabScrollLeft"));
     rightArrow_->setObjectName(QStringLiteral("TabScrollRight"));
+    // Arrows have no text of their own; assistive technology reads these.
+    leftArrow_->setAccessibleName(QStringLiteral("Прокрутить вкладки влево"));
+    rightArrow_->setAccessibleName(QStringLiteral("Прокрутить вкладки вправо"));
     connect(leftArrow_, &QToolButton::clicked, this, [this] { ScrollTabsTo(firstVisible_ - 1); });
     connect(rightArrow_, &QToolButton::clicked, this, [this] {
         if (!Fits(firstVisible_, tabBar_->count() - 1))
