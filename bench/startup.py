@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Start-up and memory of ZelvanoR against a bare Qt window, side by side.
 
-Runs the two probes alternately (so machine noise hits both alike) on a
-private Xvfb + openbox, or on Qt's offscreen platform with --offscreen, and
-prints the medians, the ratio and the peak resident sets.
+Runs the probes alternately (so machine noise hits them alike) on a private
+Xvfb + openbox, or on Qt's offscreen platform with --offscreen, and prints
+the medians, the ratios and the peak resident sets. The yardstick for the
+target is the bare window that draws one line of text (it pays for Qt's
+font database like every Qt program that shows text); the blank bare
+window is shown beside it. See bench/README.md.
 
     bench/startup.py BUILD_DIR [--runs 20] [--offscreen]
 """
@@ -18,14 +21,70 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
+START_UP_TARGET = 1.15
+MEMORY_TARGET_MIB = 8.0
 
-def run_probe(binary, env):
+
+def run_probe(command, env):
     env = dict(env)
     env["ZELVANOR_BENCH_T0"] = str(time.monotonic_ns())
-    out = subprocess.run(["/usr/bin/time", "-v", binary], env=env, capture_output=True, text=True, timeout=60)
-    ms = float(re.search(r"first-paint-ms ([\d.]+)", out.stdout).group(1))
+    out = subprocess.run(["/usr/bin/time", "-v"] + command, env=env, capture_output=True, text=True, timeout=60)
+    found = re.search(r"first-paint-ms ([\d.]+)", out.stdout)
+    if not found:
+        raise RuntimeError(f"{command[0]} reported no first paint:\n{out.stdout}\n{out.stderr}")
     rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", out.stderr).group(1))
-    return ms, rss
+    return float(found.group(1)), rss
+
+
+def measure(build, runs=20, offscreen=False):
+    """Runs the three probes alternately; returns their medians and peaks."""
+    probes = {
+        "zelvanor": [os.path.join(build, "bench", "bench_startup_probe")],
+        "bare+text": [os.path.join(build, "bench", "bench_bare_window"), "--text"],
+        "bare": [os.path.join(build, "bench", "bench_bare_window")],
+    }
+
+    def alternate(env):
+        samples = {name: [] for name in probes}
+        for _ in range(2):  # warm the caches
+            for command in probes.values():
+                run_probe(command, env)
+        for _ in range(runs):
+            for name, command in probes.items():
+                samples[name].append(run_probe(command, env))
+        return samples
+
+    if offscreen:
+        samples = alternate(dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    else:
+        from harness import Desktop
+        with Desktop() as desktop:
+            samples = alternate(desktop.env())
+    return {
+        "platform": "offscreen" if offscreen else "Xvfb + openbox",
+        "runs": runs,
+        "ms": {name: statistics.median(s[0] for s in samples[name]) for name in probes},
+        "rss_kib": {name: max(s[1] for s in samples[name]) for name in probes},
+    }
+
+
+def report(result):
+    ms, rss = result["ms"], result["rss_kib"]
+    ratio = ms["zelvanor"] / ms["bare+text"]
+    extra = (rss["zelvanor"] - rss["bare+text"]) / 1024
+    lines = [
+        f"start-up to first paint ({result['runs']} alternating runs each, {result['platform']}): "
+        f"zelvanor {ms['zelvanor']:.1f} ms, bare window {ms['bare+text']:.1f} ms, "
+        f"ratio {ratio:.3f} (target <= {START_UP_TARGET}) {'OK' if ratio <= START_UP_TARGET else 'MISSED'}",
+        f"    beside a blank bare window that never touches the font database ({ms['bare']:.1f} ms): "
+        f"ratio {ms['zelvanor'] / ms['bare']:.3f}",
+        f"peak resident set: zelvanor {rss['zelvanor'] / 1024:.1f} MiB, bare window {rss['bare+text'] / 1024:.1f} MiB, "
+        f"difference {extra:+.1f} MiB (target <= +{MEMORY_TARGET_MIB:.0f} MiB) "
+        f"{'OK' if extra <= MEMORY_TARGET_MIB else 'MISSED'}",
+        f"    beside the blank bare window ({rss['bare'] / 1024:.1f} MiB): "
+        f"difference {(rss['zelvanor'] - rss['bare']) / 1024:+.1f} MiB",
+    ]
+    return ratio <= START_UP_TARGET and extra <= MEMORY_TARGET_MIB, lines
 
 
 def main():
@@ -34,35 +93,8 @@ def main():
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--offscreen", action="store_true")
     args = parser.parse_args()
-    ours = os.path.join(args.build, "bench", "bench_startup_probe")
-    bare = os.path.join(args.build, "bench", "bench_bare_window")
-
-    def measure(env):
-        results = {"zelvanor": [], "bare": []}
-        for _ in range(2):  # warm the caches
-            run_probe(ours, env), run_probe(bare, env)
-        for _ in range(args.runs):
-            results["zelvanor"].append(run_probe(ours, env))
-            results["bare"].append(run_probe(bare, env))
-        return results
-
-    if args.offscreen:
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        results = measure(env)
-    else:
-        from harness import Desktop
-        with Desktop() as desktop:
-            results = measure(desktop.env())
-
-    z_ms = statistics.median(r[0] for r in results["zelvanor"])
-    b_ms = statistics.median(r[0] for r in results["bare"])
-    z_rss = max(r[1] for r in results["zelvanor"])
-    b_rss = max(r[1] for r in results["bare"])
-    print(f"runs: {args.runs} each, alternating, {'offscreen' if args.offscreen else 'Xvfb + openbox'}")
-    print(f"start-up to first paint: zelvanor {z_ms:.1f} ms, bare window {b_ms:.1f} ms, "
-          f"ratio {z_ms / b_ms:.3f} (target <= 1.15)")
-    print(f"peak resident set: zelvanor {z_rss / 1024:.1f} MiB, bare window {b_rss / 1024:.1f} MiB, "
-          f"difference {(z_rss - b_rss) / 1024:.1f} MiB (target <= 8 MiB)")
+    _, lines = report(measure(args.build, args.runs, args.offscreen))
+    print("\n".join(lines))
 
 
 if __name__ == "__main__":

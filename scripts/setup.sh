@@ -9,7 +9,8 @@ libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
 xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick
 desktop-file-utils appstream dpkg-dev file
-clang libclang-rt-14-dev valgrind python3"
+clang libclang-rt-14-dev valgrind python3
+libbenchmark-dev"
 
 missing=""
 for p in $packages; do

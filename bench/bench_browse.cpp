@@ -1,0 +1,113 @@
+// Browsing: from a selection in the entry list until the page it shows has
+// been painted, in-process on the offscreen platform.
+//
+// One benchmark per list entry. Every sample runs in a fresh main window,
+// so each page is measured at its first paint (its picture decoded, its
+// text blocks laid out for the first time): the window is built, shown and
+// painted, the entry above is selected and painted (the way a user walks
+// down the list), and then the timed step selects the entry and delivers
+// the posted events, which paint the window's changed parts. The page must
+// have received its paint event by then, or the sample is an error.
+//
+// Run with --benchmark_repetitions=N; bench/run-all.sh pools the samples
+// of all entries for the median.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "main.h"
+#include "toolkit/application.h"
+#include "toolkit/factory.h"
+#include "toolkit/listbox.h"
+#include "toolkit/pagecontrol.h"
+
+using namespace zelvanor;
+
+namespace {
+
+class TPaintCount final : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Delivers every posted event, the window's paint included.
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+bool ShowAndPaint(TForm1& form)
+{
+    form.show();
+    for (int i = 0; i < 1000 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Settle();
+    return form.windowHandle() && form.windowHandle()->isExposed();
+}
+
+void BM_SelectEntry(benchmark::State& state)
+{
+    const int position = int(state.range(0));
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm1>();
+        if (!ShowAndPaint(*form)) {
+            state.SkipWithError("the window was not exposed");
+            return;
+        }
+        if (position > 0) {
+            form->ListBox1->setCurrentRow(position - 1);
+            Settle();
+        }
+        TPaintCount watch;
+        QWidget* page = form->Page(position);
+        page->installEventFilter(&watch);
+
+        const auto start = std::chrono::steady_clock::now();
+        form->ListBox1->setCurrentRow(position);
+        Settle();
+        const auto end = std::chrono::steady_clock::now();
+
+        page->removeEventFilter(&watch);
+        if (form->PageControl1->ActiveIndex() != position || watch.Paints == 0) {
+            state.SkipWithError("the selected page was not shown and painted");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    for (int i = 0; i < kPageCount; ++i) {
+        const std::string name = "BM_SelectEntry/" + std::string(PageAt(i)->ListText);
+        benchmark::RegisterBenchmark(name.c_str(), BM_SelectEntry)
+            ->Arg(i)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""All four performance figures with their targets, measured side by side.
+
+    bench/run-all.sh BUILD_DIR [--runs 20] [--offscreen] [--repetitions 30]
+
+1. Start-up to first paint against a bare Qt window, and peak memory
+   (bench/startup.py: the probes run alternately).
+2. Decoding the nine built-in JPEG pictures through the program's path
+   against libjpeg's own decode (bench_decode, the two interleaved).
+3. Browsing: a list selection until its page is painted, each page at its
+   first paint in a fresh window (bench_browse).
+Exits with 1 when a target is missed.
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import startup  # noqa: E402
+
+DECODE_TARGET = 1.10
+BROWSE_TARGET_MS = 2.0
+
+
+def google_benchmark(binary, *flags):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([binary, "--benchmark_format=json", *flags], env=env, capture_output=True, text=True,
+                         check=True, timeout=1800)
+    runs = [b for b in json.loads(out.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
+    for b in runs:
+        if b.get("error_occurred"):
+            raise RuntimeError(f"{b['name']}: {b.get('error_message')}")
+    return runs
+
+
+def to_ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    return b["real_time"] * scale
+
+
+def decode_figure(build, repetitions):
+    runs = google_benchmark(os.path.join(build, "bench", "bench_decode"),
+                            f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true")
+    ours = statistics.median(to_ms(b) for b in runs if b["run_name"].startswith("BM_DecodeProgram"))
+    raw = statistics.median(to_ms(b) for b in runs if b["run_name"].startswith("BM_DecodeLibjpeg"))
+    ratio = ours / raw
+    ok = ratio <= DECODE_TARGET
+    return ok, [f"decoding the nine pictures ({repetitions} interleaved repetitions each): program path "
+                f"{ours:.2f} ms, libjpeg alone {raw:.2f} ms, ratio {ratio:.3f} (target <= {DECODE_TARGET}) "
+                f"{'OK' if ok else 'MISSED'}"]
+
+
+def browse_figure(build, repetitions):
+    runs = google_benchmark(os.path.join(build, "bench", "bench_browse"), f"--benchmark_repetitions={repetitions}")
+    pages = {}
+    for b in runs:
+        page = b["run_name"].split("/")[1]
+        pages.setdefault(page, []).append(to_ms(b))
+    samples = [t for times in pages.values() for t in times]
+    median = statistics.median(samples)
+    ok = median < BROWSE_TARGET_MS
+    worst = max(pages, key=lambda p: statistics.median(pages[p]))
+    lines = [f"browsing, list selection until the page is painted ({repetitions} fresh windows per entry, "
+             f"every page at its first paint): median {median:.2f} ms (target < {BROWSE_TARGET_MS:.0f} ms) "
+             f"{'OK' if ok else 'MISSED'}",
+             "    per entry (median ms): " + ", ".join(f"{p} {statistics.median(t):.2f}" for p, t in pages.items()),
+             f"    slowest entry: {worst}"]
+    return ok, lines
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=20, help="start-up runs of each probe")
+    parser.add_argument("--offscreen", action="store_true", help="start-up on the offscreen platform, not Xvfb")
+    parser.add_argument("--repetitions", type=int, default=30, help="repetitions of the decode and browse benchmarks")
+    args = parser.parse_args()
+
+    all_ok = True
+    for figure in (lambda: startup.report(startup.measure(args.build, args.runs, args.offscreen)),
+                   lambda: decode_figure(args.build, args.repetitions),
+                   lambda: browse_figure(args.build, args.repetitions)):
+        ok, lines = figure()
+        all_ok &= ok
+        print("\n".join(lines), flush=True)
+    sys.exit(0 if all_ok else 1)
+
+
+if __name__ == "__main__":
+    main()
