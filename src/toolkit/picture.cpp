@@ -62,20 +62,42 @@ TPicture::TPicture(const QString& resource) : name_(resource), icon_(resource.en
 {
     bool found = false;
     encoded_ = ResourceBytes(resource, &found);
-    if (found)
-        ReadHeader();
-    else
+    if (!found) {
+        headerRead_ = true;
         Fail(QStringLiteral("no such built-in picture"));
+    }
 }
 
 TPicture::TPicture(QString name, QByteArray encoded)
     : name_(std::move(name)), encoded_(std::move(encoded)), icon_(name_.endsWith(QLatin1String(".ico")))
 {
-    ReadHeader();
 }
 
-void TPicture::ReadHeader()
+QSize TPicture::Size() const
 {
+    ReadHeader();
+    return size_;
+}
+
+bool TPicture::IsDecoded() const
+{
+    ReadHeader();
+    return decoded_;
+}
+
+bool TPicture::IsDamaged() const
+{
+    ReadHeader();
+    return damaged_;
+}
+
+// Reads the header once, on first need: the pages that are not shown at
+// start cost no JPEG parsing before the first paint.
+void TPicture::ReadHeader() const
+{
+    if (headerRead_)
+        return;
+    headerRead_ = true;
     QString error;
     if (icon_) {
         const std::vector<TIconEntry> entries = ReadIconDirectory(encoded_, &error);
@@ -107,6 +129,7 @@ void TPicture::Fail(const QString& why) const
 
 void TPicture::Decode() const
 {
+    ReadHeader();
     if (decoded_)
         return;
     decoded_ = true;
@@ -130,7 +153,7 @@ void TPicture::Paint(QPainter& painter, const QRect& box, bool stretch, bool pro
     const QImage& pixels = Pixels();
     if (pixels.isNull() || box.isEmpty())
         return;
-    const QRect dest = PlacePicture(size_, box.size(), stretch, proportional).translated(box.topLeft());
+    const QRect dest = PlacePicture(Size(), box.size(), stretch, proportional).translated(box.topLeft());
     if (icon_ || dest.size() == pixels.size()) {
         // At its own size from the destination's corner, cut at the box's
         // right and bottom edges.

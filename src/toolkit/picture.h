@@ -22,8 +22,9 @@ QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional);
 class TPicture {
 public:
     // The picture behind a resource path (":/pictures/..."). A name ending
-    // in ".ico" is an icon file, any other a JPEG file. Only the header is
-    // read here, for the size.
+    // in ".ico" is an icon file, any other a JPEG file. Nothing is read
+    // here: the header is read when the size is first asked for (or the
+    // picture first drawn), the pixels when it is first drawn.
     explicit TPicture(const QString& resource);
     // The same for an encoded file held elsewhere; name is what reports use.
     TPicture(QString name, QByteArray encoded);
@@ -37,7 +38,7 @@ public:
     // The size used for placing: the JPEG frame size, or for an icon the
     // size of the image that is drawn (the one nearest 32x32). Empty for a
     // picture whose header cannot be read.
-    QSize Size() const { return size_; }
+    QSize Size() const;
 
     // Draws the picture into the box, clipped to it; where the box is not
     // covered nothing is drawn, so the background shows. The pixels are
@@ -48,19 +49,20 @@ public:
     // The pixels as drawn, decoding them now if that has not happened yet;
     // a null image for a damaged picture.
     const QImage& Pixels() const;
-    bool IsDecoded() const { return decoded_; }
-    bool IsDamaged() const { return damaged_; }
+    bool IsDecoded() const;
+    bool IsDamaged() const;
 
 private:
-    void ReadHeader();
+    void ReadHeader() const;
     void Fail(const QString& why) const;
     void Decode() const;
 
     QString name_;
     QByteArray encoded_;  // for a built-in picture, the program's own copy (not duplicated)
     bool icon_ = false;
-    QSize size_{0, 0};
-    std::optional<TIconEntry> iconEntry_;
+    mutable bool headerRead_ = false;
+    mutable QSize size_{0, 0};
+    mutable std::optional<TIconEntry> iconEntry_;
     mutable QImage pixels_;
     mutable bool decoded_ = false;
     mutable bool damaged_ = false;

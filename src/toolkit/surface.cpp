@@ -64,8 +64,9 @@ void TSurface::AddCaption(const TPageElement& element)
     TPaintedItem item;
     item.Element = &element;
     item.Text = ToQString(element.Caption);
+    // The place only; SizeCaptions() measures the text.
     const QRect place = scale_.Rect(element.Left, element.Top, element.Width, element.Height);
-    item.Rect = CaptionRect(place.left(), place.top(), item.Text, CaptionFont(element));
+    item.Rect = QRect(place.topLeft(), QSize());
     items_.push_back(std::move(item));
 }
 
@@ -78,8 +79,24 @@ void TSurface::AddPicture(const TPageElement& element)
     items_.push_back(std::move(item));
 }
 
+void TSurface::SizeCaptions() const
+{
+    for (; sized_ < items_.size(); ++sized_) {
+        TPaintedItem& item = items_[sized_];
+        if (item.Element->Kind == TElementKind::Caption)
+            item.Rect = CaptionRect(item.Rect.left(), item.Rect.top(), item.Text, CaptionFont(*item.Element));
+    }
+}
+
+const std::vector<TPaintedItem>& TSurface::Items() const
+{
+    SizeCaptions();
+    return items_;
+}
+
 const TPaintedItem* TSurface::Item(std::string_view name) const
 {
+    SizeCaptions();
     for (const TPaintedItem& item : items_)
         if (item.Element->Name == name)
             return &item;
@@ -88,6 +105,7 @@ const TPaintedItem* TSurface::Item(std::string_view name) const
 
 bool TSurface::SetCaptionText(std::string_view name, const QString& text)
 {
+    SizeCaptions();
     for (TPaintedItem& item : items_) {
         if (item.Element->Name != name || item.Element->Kind != TElementKind::Caption)
             continue;
@@ -118,6 +136,7 @@ bool TSurface::ClickCaption(const TPageElement& element)
 
 const TPaintedItem* TSurface::ItemAt(QPoint pos) const
 {
+    SizeCaptions();
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if (it->Rect.contains(pos))
             return &*it;
@@ -131,6 +150,7 @@ void TSurface::PaintBackground(QPainter& painter)
 
 void TSurface::paintEvent(QPaintEvent*)
 {
+    SizeCaptions();
     QPainter painter(this);
     PaintBackground(painter);
     for (const TPaintedItem& item : items_) {

@@ -46,7 +46,7 @@ public:
     QFont CaptionFont(const TPageElement& element) const;
 
     // The painted items in creation order.
-    const std::vector<TPaintedItem>& Items() const { return items_; }
+    const std::vector<TPaintedItem>& Items() const;
     const TPaintedItem* Item(std::string_view name) const;
 
     // Changes a caption's text; it re-sizes at once, its left and top kept,
@@ -94,9 +94,15 @@ protected:
 
 private:
     void UpdateCursor(QPoint pos);
+    // Measures the captions added since the last call. A caption's text is
+    // measured only when its size is first needed (to paint it, hit-test
+    // it, or report it), so the pages that are not shown at start cost no
+    // text layout before the first paint.
+    void SizeCaptions() const;
 
     TScale scale_;
-    std::vector<TPaintedItem> items_;
+    mutable std::vector<TPaintedItem> items_;
+    mutable std::size_t sized_ = 0;  // items_ before this index have their final Rect
     const TPageElement* pressed_ = nullptr;
 };
 

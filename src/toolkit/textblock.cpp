@@ -12,6 +12,8 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <utility>
+#include <vector>
 
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
@@ -20,21 +22,59 @@ namespace zelvanor {
 
 QString TTextBlock::JoinedText(const TLines& lines)
 {
-    QString text;
-    for (std::size_t i = 0; i < lines.count(); ++i) {
-        const std::string_view line = lines.at(i);
-        text += QString::fromUtf8(line.data(), qsizetype(line.size()));
-        text += u'\n';
-    }
-    return text;
+    // The lines are held joined by line breaks already; only the break
+    // after the last line is added.
+    if (lines.count() == 0)
+        return {};
+    return QString::fromUtf8(lines.Joined.data(), qsizetype(lines.Joined.size())) + u'\n';
 }
+
+namespace {
+
+// What a font's advances depend on, without holding the font itself (a
+// font kept past the application would keep its font engine alive).
+struct TFontKey {
+    QString Family;
+    int PixelSize;
+    qreal PointSize;
+    int Weight;
+    int Style;
+    int Stretch;
+    int Strategy;
+    int Hinting;
+    int Capitalization;
+    qreal LetterSpacing;
+    int LetterSpacingType;
+    qreal WordSpacing;
+    bool Kerning;
+    bool FixedPitch;
+    friend bool operator==(const TFontKey&, const TFontKey&) = default;
+
+    explicit TFontKey(const QFont& font)
+        : Family(font.family()), PixelSize(font.pixelSize()), PointSize(font.pointSizeF()),
+          Weight(font.weight()), Style(font.style()), Stretch(font.stretch()), Strategy(font.styleStrategy()),
+          Hinting(font.hintingPreference()), Capitalization(font.capitalization()),
+          LetterSpacing(font.letterSpacing()), LetterSpacingType(font.letterSpacingType()),
+          WordSpacing(font.wordSpacing()), Kerning(font.kerning()), FixedPitch(font.fixedPitch())
+    {
+    }
+};
+
+}  // namespace
 
 int TTextBlock::DefaultMargin(const QFont& font)
 {
+    // The blocks of a window share one font, measured once.
+    static std::vector<std::pair<TFontKey, int>> measured;
+    const TFontKey key(font);
+    for (const auto& [known, margin] : measured)
+        if (known == key)
+            return margin;
     // The average width of the Latin letters, rounded as the platform does.
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const QFontMetrics metrics(font);
     const int average = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    measured.emplace_back(key, average / 2);
     return average / 2;
 }
 
@@ -63,17 +103,11 @@ TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScal
     ApplyColours();
     viewport()->setAutoFillBackground(true);
 
+    // The document is given its font, margins and line format while it is
+    // still empty, and its text last, so that nothing is laid out twice.
     QTextDocument* doc = document();
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
-    setPlainText(JoinedText(element.Lines));
-
-    // Lines sit one line height apart whatever the font reports.
-    QTextCursor cursor(doc);
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(pitch_, QTextBlockFormat::FixedHeight);
-    cursor.mergeBlockFormat(format);
 
     // A fixed-height line puts Qt's baseline at 4/5 of the line less the
     // font's ascent and leading below the line's top; the top margin moves
@@ -91,6 +125,15 @@ TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScal
     // bring the last line fully into view.
     root.setBottomMargin(pitch_);
     doc->rootFrame()->setFrameFormat(root);
+
+    // Lines sit one line height apart whatever the font reports. Every line
+    // break of the text starts a block in the format of the one it ends, so
+    // the first block's format reaches them all.
+    QTextCursor cursor(doc);
+    QTextBlockFormat format;
+    format.setLineHeight(pitch_, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(format);
+    cursor.insertText(JoinedText(element.Lines));
 
     doc->setModified(false);
 
