@@ -50,13 +50,32 @@ void Settle()
     QCoreApplication::sendPostedEvents();
 }
 
+// Before the measured step: everything pending is done, window system
+// events (a late expose) included, so that none of it is measured.
+void SettleFully()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 bool ShowAndPaint(TForm1& form)
 {
     form.show();
     for (int i = 0; i < 1000 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    Settle();
+    SettleFully();
     return form.windowHandle() && form.windowHandle()->isExposed();
+}
+
+// The measured step, a function of its own so that a profiler can single
+// it out (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*SelectAndPaint*').
+[[gnu::noinline]] void SelectAndPaint(TForm1& form, int position)
+{
+    form.ListBox1->setCurrentRow(position);
+    Settle();
 }
 
 void BM_SelectEntry(benchmark::State& state)
@@ -70,15 +89,14 @@ void BM_SelectEntry(benchmark::State& state)
         }
         if (position > 0) {
             form->ListBox1->setCurrentRow(position - 1);
-            Settle();
+            SettleFully();
         }
         TPaintCount watch;
         QWidget* page = form->Page(position);
         page->installEventFilter(&watch);
 
         const auto start = std::chrono::steady_clock::now();
-        form->ListBox1->setCurrentRow(position);
-        Settle();
+        SelectAndPaint(*form, position);
         const auto end = std::chrono::steady_clock::now();
 
         page->removeEventFilter(&watch);
