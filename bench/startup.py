@@ -33,7 +33,9 @@ def run_probe(command, env):
     if not found:
         raise RuntimeError(f"{command[0]} reported no first paint:\n{out.stdout}\n{out.stderr}")
     rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", out.stderr).group(1))
-    return float(found.group(1)), rss
+    cpu = float(re.search(r"first-paint-cpu-ms ([\d.]+)", out.stdout).group(1))
+    faults = int(re.search(r"first-paint-faults (\d+)", out.stdout).group(1))
+    return float(found.group(1)), rss, cpu, faults
 
 
 def measure(build, runs=20, offscreen=False):
@@ -65,11 +67,13 @@ def measure(build, runs=20, offscreen=False):
         "runs": runs,
         "ms": {name: statistics.median(s[0] for s in samples[name]) for name in probes},
         "rss_kib": {name: max(s[1] for s in samples[name]) for name in probes},
+        "cpu_ms": {name: statistics.median(s[2] for s in samples[name]) for name in probes},
+        "faults": {name: statistics.median(s[3] for s in samples[name]) for name in probes},
     }
 
 
 def report(result):
-    ms, rss = result["ms"], result["rss_kib"]
+    ms, rss, cpu, faults = result["ms"], result["rss_kib"], result["cpu_ms"], result["faults"]
     ratio = ms["zelvanor"] / ms["bare+text"]
     extra = (rss["zelvanor"] - rss["bare+text"]) / 1024
     lines = [
@@ -78,6 +82,9 @@ def report(result):
         f"ratio {ratio:.3f} (target <= {START_UP_TARGET}) {'OK' if ratio <= START_UP_TARGET else 'MISSED'}",
         f"    beside a blank bare window that never touches the font database ({ms['bare']:.1f} ms): "
         f"ratio {ms['zelvanor'] / ms['bare']:.3f}",
+        f"    processor time used by the first paint: zelvanor {cpu['zelvanor']:.1f} ms, bare window "
+        f"{cpu['bare+text']:.1f} ms, ratio {cpu['zelvanor'] / cpu['bare+text']:.3f}; page faults "
+        f"{faults['zelvanor']:.0f} and {faults['bare+text']:.0f}",
         f"peak resident set: zelvanor {rss['zelvanor'] / 1024:.1f} MiB, bare window {rss['bare+text'] / 1024:.1f} MiB, "
         f"difference {extra:+.1f} MiB (target <= +{MEMORY_TARGET_MIB:.0f} MiB) "
         f"{'OK' if extra <= MEMORY_TARGET_MIB else 'MISSED'}",
