@@ -129,17 +129,27 @@ void TPicture::Fail(const QString& why) const
 
 void TPicture::Decode() const
 {
-    ReadHeader();
+    // An icon's directory says which of its images is drawn. A JPEG
+    // picture's header is read by the decode itself: when the pixels are
+    // the first thing asked for, the frame is not parsed twice.
+    if (icon_)
+        ReadHeader();
     if (decoded_)
         return;
     decoded_ = true;
     QString error;
     QImage pixels = icon_ ? DecodeIconImage(encoded_, *iconEntry_, &error)
                           : DecodeJpeg(encoded_, JpegOutputForDepth(DisplayDepth()), &error);
-    if (pixels.isNull())
+    if (pixels.isNull()) {
         Fail(error);
-    else
-        pixels_ = std::move(pixels);
+        return;
+    }
+    pixels_ = std::move(pixels);
+    if (!headerRead_) {
+        // Decoded at full size: the pixels are the frame.
+        headerRead_ = true;
+        size_ = pixels_.size();
+    }
 }
 
 const QImage& TPicture::Pixels() const
