@@ -14,38 +14,14 @@
 #include "toolkit/pagecontrol.h"
 #include "toolkit/services.h"
 #include "toolkit/surface.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
 const QString kCopied = QStringLiteral("скопировано в буфер");
-
-class TFakeClipboard final : public TClipboard {
-public:
-    void SetText(const QString& text) override
-    {
-        if (refuse)
-            throw TPlatformError("Cannot open clipboard");
-        this->text = text;
-        ++writes;
-    }
-    bool refuse = false;
-    QString text = QStringLiteral("held before");
-    int writes = 0;
-};
-
-class TFakeOpener final : public TShellOpener {
-public:
-    void Open(const QString& address) override { opened << address; }
-    QStringList opened;
-};
-
-class TRecordingPresenter final : public TErrorPresenter {
-public:
-    void ShowError(const QString& text) override { shown << text; }
-    QStringList shown;
-};
 
 }  // namespace
 
@@ -93,8 +69,9 @@ void TestAbout::initTestCase()
 void TestAbout::init()
 {
     clipboard_ = TFakeClipboard();
-    opener_.opened.clear();
-    presenter_.shown.clear();
+    clipboard_.HeldBefore = QStringLiteral("held before");
+    opener_.Opened.clear();
+    presenter_.Shown.clear();
     SetErrorPresenter(&presenter_);
     form_ = std::make_unique<TForm1>();
     viewer_ = std::make_unique<TForm2>();
@@ -125,10 +102,10 @@ void TestAbout::linksOpenTheirAddresses()
     QFETCH(QString, caption);
     QFETCH(QString, address);
     Click(qPrintable(caption));
-    QCOMPARE(opener_.opened, QStringList{address});
-    QCOMPARE(clipboard_.writes, 0);
+    QCOMPARE(opener_.Opened, QStringList{address});
+    QCOMPARE(clipboard_.Texts.size(), 0);
     QCoreApplication::processEvents();
-    QVERIFY(presenter_.shown.isEmpty());
+    QVERIFY(presenter_.Shown.isEmpty());
 }
 
 void TestAbout::pursesCopyAndConfirm_data()
@@ -153,8 +130,8 @@ void TestAbout::pursesCopyAndConfirm()
 
     Click(qPrintable(purse));
 
-    QCOMPARE(clipboard_.text, number);
-    QCOMPARE(clipboard_.text, form_->CaptionText(purse.toStdString()));
+    QCOMPARE(clipboard_.Text(), number);
+    QCOMPARE(clipboard_.Text(), form_->CaptionText(purse.toStdString()));
     QCOMPARE(form_->CaptionText(name.constData()), kCopied);
     QCOMPARE(form_->CaptionText(other.toStdString()), QStringLiteral("-"));
     // The indicator grows to fit its new text, its left and top kept.
@@ -162,38 +139,38 @@ void TestAbout::pursesCopyAndConfirm()
     QCOMPARE(after.topLeft(), before.topLeft());
     QCOMPARE(after.left(), 95);
     QVERIFY(after.width() > before.width());
-    QVERIFY(opener_.opened.isEmpty());
+    QVERIFY(opener_.Opened.isEmpty());
 }
 
 void TestAbout::indicatorsChangeOnceAndIndependently()
 {
     Click("Label_wmr");
     Click("Label_wmz");
-    QCOMPARE(clipboard_.text, QStringLiteral("Z280734165982"));
+    QCOMPARE(clipboard_.Text(), QStringLiteral("Z280734165982"));
     QCOMPARE(form_->CaptionText("LbCopied1"), kCopied);
     QCOMPARE(form_->CaptionText("LbCopied2"), kCopied);
     // Copying again repeats the copy and changes nothing visible.
     const QRect rect = SurfaceOf("LbCopied1")->Item("LbCopied1")->Rect;
     Click("Label_wmr");
-    QCOMPARE(clipboard_.writes, 3);
-    QCOMPARE(clipboard_.text, QStringLiteral("R173846209358"));
+    QCOMPARE(clipboard_.Texts.size(), 3);
+    QCOMPARE(clipboard_.Text(), QStringLiteral("R173846209358"));
     QCOMPARE(SurfaceOf("LbCopied1")->Item("LbCopied1")->Rect, rect);
     QCOMPARE(form_->CaptionText("LbCopied2"), kCopied);
 }
 
 void TestAbout::refusedClipboardShowsTheErrorAndChangesNothing()
 {
-    clipboard_.refuse = true;
+    clipboard_.Refuse = true;
     Click("Label_wmr");
-    QTRY_COMPARE(presenter_.shown, QStringList{QStringLiteral("Cannot open clipboard.")});
-    QCOMPARE(clipboard_.text, QStringLiteral("held before"));
+    QTRY_COMPARE(presenter_.Shown, QStringList{QStringLiteral("Cannot open clipboard.")});
+    QCOMPARE(clipboard_.Text(), QStringLiteral("held before"));
     QCOMPARE(form_->CaptionText("LbCopied1"), QStringLiteral("-"));
     // The program goes on: the next copy works.
-    clipboard_.refuse = false;
+    clipboard_.Refuse = false;
     Click("Label_wmr");
-    QCOMPARE(clipboard_.text, QStringLiteral("R173846209358"));
+    QCOMPARE(clipboard_.Text(), QStringLiteral("R173846209358"));
     QCOMPARE(form_->CaptionText("LbCopied1"), kCopied);
-    QCOMPARE(presenter_.shown.size(), 1);
+    QCOMPARE(presenter_.Shown.size(), 1);
 }
 
 void TestAbout::clicksThatRunNothing_data()
@@ -212,8 +189,8 @@ void TestAbout::clicksThatRunNothing()
     QFETCH(QString, caption);
     QFETCH(int, button);
     Click(qPrintable(caption), Qt::MouseButton(button));
-    QCOMPARE(clipboard_.writes, 0);
-    QVERIFY(opener_.opened.isEmpty());
+    QCOMPARE(clipboard_.Texts.size(), 0);
+    QVERIFY(opener_.Opened.isEmpty());
     QCOMPARE(form_->CaptionText("LbCopied1"), QStringLiteral("-"));
 }
 
@@ -225,11 +202,11 @@ void TestAbout::doubleClickRunsOnce()
     // a release.
     QTest::mouseClick(surface, Qt::LeftButton, {}, at);
     QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
-    QCOMPARE(opener_.opened.size(), 1);
+    QCOMPARE(opener_.Opened.size(), 1);
     // Pressed on the caption and released elsewhere: nothing.
     QTest::mousePress(surface, Qt::LeftButton, {}, at);
     QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(opener_.opened.size(), 1);
+    QCOMPARE(opener_.Opened.size(), 1);
 }
 
 void TestAbout::realClipboardHoldsOnlyThePurseText()
@@ -257,7 +234,7 @@ void TestAbout::worksWhateverPageWasShownBefore()
     form_->PageControl1->SetActivePage(8);
     form_->PageControl1->SetActivePage(10);
     Click("Label_wmz");
-    QCOMPARE(clipboard_.text, QStringLiteral("Z280734165982"));
+    QCOMPARE(clipboard_.Text(), QStringLiteral("Z280734165982"));
 }
 
 // The notice line's wording is ours: one line bearing the year, about as

@@ -22,8 +22,10 @@
 #include "toolkit/services.h"
 #include "toolkit/surface.h"
 #include "toolkit/textblock.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
@@ -31,18 +33,6 @@ QString Q(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
-
-class TFakeClipboard final : public TClipboard {
-public:
-    void SetText(const QString& text) override { this->text = text; }
-    QString text;
-};
-
-class TFakeOpener final : public TShellOpener {
-public:
-    void Open(const QString& address) override { opened << address; }
-    QStringList opened;
-};
 
 // Change notices the surfaces send.
 struct TNotice {
@@ -513,12 +503,12 @@ void TestAccessibility::clickableCaptionsArePressed()
     QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 
     action->doAction(QAccessibleActionInterface::showMenuAction());
-    QVERIFY(opener_.opened.isEmpty());
-    QVERIFY(clipboard_.text.isEmpty());
+    QVERIFY(opener_.Opened.isEmpty());
+    QVERIFY(clipboard_.Text().isEmpty());
 
     action->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(opener_.opened.size(), opened);
-    QCOMPARE(clipboard_.text, copied);
+    QCOMPARE(opener_.Opened.size(), opened);
+    QCOMPARE(clipboard_.Text(), copied);
 }
 
 void TestAccessibility::otherCaptionsOfferNoAction()

@@ -3,16 +3,13 @@
 #include <QTest>
 
 #include "toolkit/application.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
-class TRecordingPresenter final : public TErrorPresenter {
-public:
-    void ShowError(const QString& text) override { shown << text; }
-    QStringList shown;
-};
 
 }  // namespace
 
@@ -58,9 +55,9 @@ void TestApplication::handlerErrorIsShownAfterwardAndLoopGoesOn()
     bool after = false;
     RunHandler([] { throw TPlatformError("Cannot open clipboard"); });
     // The box is not shown from inside the handler but by the event loop.
-    QVERIFY(presenter.shown.isEmpty());
+    QVERIFY(presenter.Shown.isEmpty());
     RunHandler([&] { after = true; });
-    QTRY_COMPARE(presenter.shown, QStringList{"Cannot open clipboard."});
+    QTRY_COMPARE(presenter.Shown, QStringList{"Cannot open clipboard."});
     QVERIFY(after);
     SetErrorPresenter(nullptr);
 }
@@ -73,7 +70,7 @@ void TestApplication::handlerWithoutErrorShowsNothing()
     RunHandler([&] { ++runs; });
     QCoreApplication::processEvents();
     QCOMPARE(runs, 1);
-    QVERIFY(presenter.shown.isEmpty());
+    QVERIFY(presenter.Shown.isEmpty());
     SetErrorPresenter(nullptr);
 }
 

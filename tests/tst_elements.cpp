@@ -35,8 +35,10 @@
 #include "toolkit/services.h"
 #include "toolkit/surface.h"
 #include "toolkit/textblock.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
@@ -69,18 +71,6 @@ QList<TPlacedElement> AllElements()
     }
     return out;
 }
-
-class TRecordingOpener final : public TShellOpener {
-public:
-    void Open(const QString& address) override { opened << address; }
-    QStringList opened;
-};
-
-class TRecordingClipboard final : public TClipboard {
-public:
-    void SetText(const QString& text) override { texts << text; }
-    QStringList texts;
-};
 
 // A surface with a background that no element uses, to show which pixels
 // an element paints.
@@ -216,8 +206,8 @@ private:
 
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<TForm2> viewer_;
-    TRecordingOpener opener_;
-    TRecordingClipboard clipboard_;
+    TFakeOpener opener_;
+    TFakeClipboard clipboard_;
 };
 
 void TestElements::initTestCase()
@@ -227,8 +217,8 @@ void TestElements::initTestCase()
 
 void TestElements::init()
 {
-    opener_.opened.clear();
-    clipboard_.texts.clear();
+    opener_.Opened.clear();
+    clipboard_.Texts.clear();
     form_ = std::make_unique<TForm1>(TScale{});
     viewer_ = std::make_unique<TForm2>(TScale{});
     form_->SetViewer(viewer_.get());
@@ -467,7 +457,7 @@ void TestElements::captionGrowsKeepingLeftEdge()
     QVERIFY(CountColour(Grab(box), QRect(before.right() + 1, 22, 100, 13), lime) == 0);
 
     form_->Label_wmrClick();
-    QCOMPARE(clipboard_.texts, QStringList{QStringLiteral("R173846209358")});
+    QCOMPARE(clipboard_.Texts, QStringList{QStringLiteral("R173846209358")});
     const QRect after = box->Item("LbCopied1")->Rect;
     const QString copied = QStringLiteral("скопировано в буфер");
     QCOMPARE(after, TSurface::CaptionRect(95, 22, copied, box->CaptionFont(*ElementByName("LbCopied1"))));
@@ -566,7 +556,7 @@ void TestElements::captionClicks()
         case 'd': QTest::mouseDClick(window, Qt::LeftButton, {}, over); break;
         }
     }
-    QCOMPARE(opener_.opened.size(), runs);
+    QCOMPARE(opener_.Opened.size(), runs);
 }
 
 // ---------------------------------------------------------------- text blocks

@@ -20,8 +20,10 @@
 #include "toolkit/listbox.h"
 #include "toolkit/services.h"
 #include "toolkit/surface.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
@@ -81,18 +83,6 @@ QString StateName(THintState s)
 
 // ---------------------------------------------------------------------------
 // Services that record instead of acting
-
-class TFakeClipboard final : public TClipboard {
-public:
-    void SetText(const QString& text) override { Text = text; }
-    QString Text;
-};
-
-class TFakeOpener final : public TShellOpener {
-public:
-    void Open(const QString& address) override { Opened << address; }
-    QStringList Opened;
-};
 
 }  // namespace
 
@@ -411,7 +401,7 @@ void TestHints::hintWindowLook()
 
 void TestHints::OpenAboutPage()
 {
-    clipboard_.Text.clear();
+    clipboard_.Texts.clear();
     form_ = std::make_unique<TForm1>();
     form_->SetServices(clipboard_, opener_);
     hints_ = form_->findChild<THintController*>();
@@ -542,7 +532,7 @@ void TestHints::hintGoesOnInput()
     if (input == "click") {
         QTest::mouseClick(window, Qt::LeftButton, {}, p);
         // The click still reaches the caption.
-        QCOMPARE(clipboard_.Text, QStringLiteral("R173846209358"));
+        QCOMPARE(clipboard_.Text(), QStringLiteral("R173846209358"));
     } else if (input == "right") {
         QTest::mouseClick(window, Qt::RightButton, {}, p);
     } else if (input == "key") {

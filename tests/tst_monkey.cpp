@@ -20,43 +20,14 @@
 #include "toolkit/services.h"
 #include "toolkit/surface.h"
 #include "toolkit/textblock.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
 const QString kCopied = QStringLiteral("скопировано в буфер");
-
-class TFlakyClipboard final : public TClipboard {
-public:
-    explicit TFlakyClipboard(QRandomGenerator& random) : random_(random) {}
-    void SetText(const QString& text) override
-    {
-        if (random_.bounded(4) == 0)
-            throw TPlatformError("Cannot open clipboard");
-        this->text = text;
-    }
-    QString text;
-
-private:
-    QRandomGenerator& random_;
-};
-
-class TNullOpener final : public TShellOpener {
-public:
-    void Open(const QString& address) override { opened << address; }
-    QStringList opened;
-};
-
-class TCountingPresenter final : public TErrorPresenter {
-public:
-    void ShowError(const QString& text) override
-    {
-        QCOMPARE_EQ(text, QStringLiteral("Cannot open clipboard."));
-        ++shown;
-    }
-    int shown = 0;
-};
 
 }  // namespace
 
@@ -93,9 +64,9 @@ void TestMonkey::randomInput()
     qInfo("seed %u, %d events (replay with ZELVANOR_MONKEY_SEED=%u)", seed, events, seed);
     random_.seed(seed);
 
-    TFlakyClipboard clipboard(random_);
-    TNullOpener opener;
-    TCountingPresenter presenter;
+    TFakeClipboard clipboard;
+    TFakeOpener opener;
+    TRecordingPresenter presenter;
     SetErrorPresenter(&presenter);
     form_ = std::make_unique<TForm1>();
     viewer_ = std::make_unique<TForm2>();
@@ -113,6 +84,8 @@ void TestMonkey::randomInput()
     closer.start(1);
 
     for (int n = 0; n < events; ++n) {
+        // Now and then the clipboard cannot be opened.
+        clipboard.Refuse = random_.bounded(4) == 0;
         const int before = form_->ListBox1->SelectedIndex();
         Step(n);
         CheckInvariants(n, before);
@@ -121,6 +94,10 @@ void TestMonkey::randomInput()
             break;
         }
     }
+    QCoreApplication::processEvents();
+    // The only error any input can raise is the refused clipboard.
+    for (const QString& shown : presenter.Shown)
+        QCOMPARE(shown, QStringLiteral("Cannot open clipboard."));
     viewer_.reset();
     form_.reset();
     SetErrorPresenter(nullptr);
