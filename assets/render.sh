@@ -107,8 +107,8 @@ if args[0] == "--alpha":
     alpha = int(args[1]); args = args[2:]
 out, images = args[0], args[1:]
 blobs = []
-for spec in images:
-    path, size = spec.rsplit(":", 1)
+for item in images:
+    path, size = item.rsplit(":", 1)
     size = int(size)
     raw = open(path, "rb").read()
     assert len(raw) == size * size * 4, path
