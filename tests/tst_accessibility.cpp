@@ -352,6 +352,13 @@ void TestAccessibility::textBlocksGiveTheirFullText()
     QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
     QCOMPARE(found->text(QAccessible::Value), text);
     QCOMPARE(found->rect(), GlobalRect(block->parentWidget(), block->geometry()));
+    // Its first letter lies in its top line, where a hit finds it again.
+    const QRect first = textInterface->characterRect(0);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(found->rect().contains(first));
+    QVERIFY(first.top() - found->rect().top() < 13);
+    QCOMPARE(textInterface->offsetAtPoint(first.center()), 0);
+    QCOMPARE(textInterface->selectionCount(), 0);
 }
 
 void TestAccessibility::picturesAreDescribed_data()

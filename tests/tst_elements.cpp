@@ -35,10 +35,13 @@
 #include "toolkit/services.h"
 #include "toolkit/surface.h"
 #include "toolkit/textblock.h"
+#include "toolkit/textview.h"
 #include "fakes.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
+
+Q_DECLARE_METATYPE(zelvanor::TScale)
 
 namespace {
 
@@ -154,8 +157,13 @@ private Q_SLOTS:
     void captionClicks();
 
     // Text blocks
+    void textBlockKindFollowsPage();
+    void textViewsLayOutWhenFirstDrawn();
+    void textViewDrawsAsTextBlock_data();
+    void textViewDrawsAsTextBlock();
     void textBlockLines_data();
     void textBlockLines();
+    void wordWrapPushesParagraphsDown_data();
     void wordWrapPushesParagraphsDown();
     void memo41ScrollsByWholeLines();
     void editingKeysChangeNothing_data();
@@ -201,6 +209,7 @@ private:
     TPage* ShowPage(int position);
     QWidget* Element(const char* name) const;
     TTextBlock* Block(const char* name) const;
+    TTextElement* Text(const char* name) const;
     QPoint InWindow(QWidget* widget, QPoint pos) const;
     QPoint CaptionPoint(const char* name, QPoint offset = {2, 6}) const;
 
@@ -251,6 +260,11 @@ QWidget* TestElements::Element(const char* name) const
 TTextBlock* TestElements::Block(const char* name) const
 {
     return qobject_cast<TTextBlock*>(form_->ElementWidget(name));
+}
+
+TTextElement* TestElements::Text(const char* name) const
+{
+    return TextOf(form_->ElementWidget(name));
 }
 
 QPoint TestElements::InWindow(QWidget* widget, QPoint pos) const
@@ -561,6 +575,105 @@ void TestElements::captionClicks()
 
 // ---------------------------------------------------------------- text blocks
 
+// Every text block exists from start-up under its name, in its place. On a
+// page that takes input it is a full text box; on a page that takes none,
+// where it is only ever drawn, a light view.
+void TestElements::textBlockKindFollowsPage()
+{
+    int views = 0, blocks = 0;
+    for (const TPlacedElement& placed : AllElements()) {
+        const TPageElement& e = *placed.Element;
+        if (e.Kind != TElementKind::TextBlock)
+            continue;
+        QWidget* widget = Element(e.Name.data());
+        QVERIFY2(widget, e.Name.data());
+        QCOMPARE(widget->objectName(), Q(e.Name));
+        QCOMPARE(widget->geometry(), QRect(e.Left, e.Top, e.Width, e.Height));
+        QVERIFY(form_->Page(PagePosition(placed.Page))->isAncestorOf(widget));
+        QVERIFY(TextOf(widget));
+        QCOMPARE(&TextOf(widget)->Element(), &e);
+        QCOMPARE(TextOf(widget)->Text(), TTextBlock::JoinedText(e.Lines));
+        if (placed.Page->Enabled) {
+            QVERIFY2(qobject_cast<TTextBlock*>(widget), e.Name.data());
+            ++blocks;
+        } else {
+            QVERIFY2(qobject_cast<TTextView*>(widget), e.Name.data());
+            ++views;
+        }
+    }
+    QCOMPARE(views, 39);
+    QCOMPARE(blocks, 10);
+}
+
+// A view lays out its text when it is first drawn, not while the window is
+// built: after start-up only the pages that were drawn have laid out
+// theirs.
+void TestElements::textViewsLayOutWhenFirstDrawn()
+{
+    const auto viewsOf = [this](int position) { return form_->Page(position)->findChildren<TTextView*>(); };
+    for (int i = 0; i < kPageCount; ++i)
+        for (TTextView* view : viewsOf(i))
+            QVERIFY2(!view->HasDocument(), qPrintable(view->objectName()));
+    QVERIFY(!viewsOf(0).isEmpty());
+    ShowPage(0);
+    for (TTextView* view : viewsOf(0))
+        QTRY_VERIFY2(view->HasDocument(), qPrintable(view->objectName()));
+    for (int i = 1; i < kPageCount; ++i)
+        for (TTextView* view : viewsOf(i))
+            QVERIFY2(!view->HasDocument(), qPrintable(view->objectName()));
+}
+
+void TestElements::textViewDrawsAsTextBlock_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<TScale>("scale");
+    const QByteArray wrapped = "Симптомы: нет изображения на дисплее, подсветка работает\nзамена фильтра\n";
+    const QByteArray three = "первая строка\nвторая строка\nмкГн";
+    QTest::newRow("wrapped paragraphs") << wrapped << 120 << 90 << int(TColour::clWindowText) << TScale{};
+    QTest::newRow("last line cut at the bottom edge") << three << 200 << 30 << int(TColour::clMaroon) << TScale{};
+    QTest::newRow("lines hidden below the bottom edge") << three << 200 << 17 << int(TColour::clGreen) << TScale{};
+    QTest::newRow("word wider than the box") << QByteArray("EMIF03-SIM01F2/EMIF03-SIM02F2") << 60 << 40
+                                             << int(TColour::clWindowText) << TScale{};
+    QTest::newRow("empty") << QByteArray() << 100 << 20 << int(TColour::clWindowText) << TScale{};
+    QTest::newRow("scaled for 120 ppi") << wrapped << 180 << 120 << int(TColour::clMaroon)
+                                        << TScale{120, 14, 16, 19, 13};
+}
+
+// A view is drawn pixel for pixel as a text block of the same element:
+// the same font, colours, margins, line pitch, word wrap and clipping.
+void TestElements::textViewDrawsAsTextBlock()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, colour);
+    QFETCH(TScale, scale);
+    const TPageElement blockElement{.Name = "Block", .Kind = TElementKind::TextBlock, .Left = 2, .Top = 3,
+                                    .Width = width, .Height = height,
+                                    .Lines = {std::string_view(lines.constData(), std::size_t(lines.size()))},
+                                    .FontColor = TColour(colour)};
+    TPageElement viewElement = blockElement;
+    viewElement.Name = "View";
+    viewElement.Left = 2 + width + 10;
+    QWidget host;
+    host.resize(2 * width + 30, height + 10);
+    auto* block = new TTextBlock(blockElement, &host, scale);
+    auto* view = new TTextView(viewElement, &host, scale);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(view->size(), block->size());
+    QCOMPARE(view->font(), block->font());
+    QCOMPARE(view->LinePitch(), block->LinePitch());
+    const QImage drawn = Grab(view);
+    QCOMPARE(drawn, Grab(block));
+    const int ink = CountInk(drawn, drawn.rect(), Face());
+    QCOMPARE(ink, CountColour(drawn, drawn.rect(), ColourOf(TColour(colour))));
+    QCOMPARE(ink > 20, !lines.isEmpty());
+}
+
 void TestElements::textBlockLines_data()
 {
     QTest::addColumn<QString>("name");
@@ -580,10 +693,10 @@ void TestElements::textBlockLines()
     if (!LoadUiFontFamily().contains(QLatin1String("Tahoma")))
         QSKIP("no Tahoma here (install fonts-wine)");
     ShowPage(page);
-    TTextBlock* block = Block(qPrintable(name));
+    TTextElement* block = Text(qPrintable(name));
     QVERIFY(block);
     QCOMPARE(block->LinePitch(), 13);
-    QTextDocument* doc = block->document();
+    QTextDocument* doc = block->TextDocument();
     QCOMPARE(doc->blockCount(), int(block->Element().Lines.count()) + 1);  // the break after the last line
     int line = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++line) {
@@ -594,19 +707,27 @@ void TestElements::textBlockLines()
     }
 }
 
+void TestElements::wordWrapPushesParagraphsDown_data()
+{
+    QTest::addColumn<bool>("view");
+    QTest::newRow("text block") << false;
+    QTest::newRow("text view") << true;
+}
+
 // A paragraph wider than the block wraps at word boundaries and pushes the
 // next paragraph down by whole lines.
 void TestElements::wordWrapPushesParagraphsDown()
 {
+    QFETCH(bool, view);
     static constexpr char kLines[] = "один два три четыре пять шесть семь восемь\nдевять";
     const TPageElement e{.Name = "Wrapped", .Kind = TElementKind::TextBlock, .Left = 2, .Top = 3, .Width = 90,
                          .Height = 80, .Lines = {kLines}};
     QWidget host;
     host.resize(100, 100);
-    auto* block = new TTextBlock(e, &host);
+    QWidget* widget = view ? static_cast<QWidget*>(new TTextView(e, &host)) : new TTextBlock(e, &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QTextDocument* doc = block->document();
+    QTextDocument* doc = TextOf(widget)->TextDocument();
     const QTextBlock first = doc->begin();
     doc->documentLayout()->blockBoundingRect(first);
     const int lines = first.layout()->lineCount();
@@ -1062,7 +1183,8 @@ void TestElements::coveredItems()
     ShowPage(page);
     TSurface* surface = form_->SurfaceOf(name.toStdString());
     const QRect item = surface->Item(name.toStdString())->Rect;
-    // Text blocks draw themselves in a colour that nothing else uses.
+    // Text blocks draw themselves in a colour that nothing else uses: a
+    // text box in its viewport, a view in itself.
     struct TMarkBlock final : QObject {
         bool eventFilter(QObject* watched, QEvent* event) override
         {
@@ -1076,6 +1198,8 @@ void TestElements::coveredItems()
     for (QWidget* sibling : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (auto* block = qobject_cast<TTextBlock*>(sibling))
             block->viewport()->installEventFilter(&mark);
+        else if (qobject_cast<TTextView*>(sibling))
+            sibling->installEventFilter(&mark);
         else
             QVERIFY2(!sibling->geometry().intersects(item), qPrintable(sibling->objectName()));
     }
@@ -1102,7 +1226,7 @@ void TestElements::disabledPageDrawsLikeEnabled_data()
 }
 
 // A page that takes no input is drawn exactly as the same page taking
-// input, in its full colours.
+// input, in its full colours: its text views exactly as text boxes.
 void TestElements::disabledPageDrawsLikeEnabled()
 {
     QFETCH(int, page);
@@ -1119,6 +1243,11 @@ void TestElements::disabledPageDrawsLikeEnabled()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QVERIFY(!disabled->TakesInput());
+    const QList<TTextView*> views = disabled->findChildren<TTextView*>();
+    QVERIFY(!views.isEmpty());
+    QVERIFY(disabled->findChildren<TTextBlock*>().isEmpty());
+    QCOMPARE(enabled->findChildren<TTextBlock*>().size(), views.size());
+    QVERIFY(enabled->findChildren<TTextView*>().isEmpty());
     const QImage drawn = Grab(disabled);
     QCOMPARE(drawn, Grab(enabled));
     QVERIFY(CountColour(drawn, drawn.rect(), ColourOf(TColour::clGreen)) > 100);
@@ -1141,8 +1270,10 @@ void TestElements::disabledPageRefusesInput()
     QFETCH(int, page);
     QFETCH(QString, block);
     TPage* shown = ShowPage(page);
-    TTextBlock* memo = Block(qPrintable(block));
+    QWidget* memo = Element(qPrintable(block));
+    QVERIFY(memo);
     QWindow* window = form_->windowHandle();
+    const QImage before = Grab(shown);
     QWidget* focus = QApplication::focusWidget();
     const QPoint start = InWindow(memo, QPoint(5, 5));
     const QPoint end = InWindow(memo, QPoint(memo->width() - 5, memo->height() - 3));
@@ -1156,7 +1287,10 @@ void TestElements::disabledPageRefusesInput()
     // At most the row of tabs takes the focus, as a click on the page
     // control outside its tabs may give it.
     QVERIFY(QApplication::focusWidget() == focus || QApplication::focusWidget() == form_->PageControl1->TabBar());
-    QVERIFY(!memo->textCursor().hasSelection());
+    // Nothing is selected, no caret shows: the page looks as before.
+    QCOMPARE(Grab(shown), before);
+    if (auto* box = qobject_cast<TTextBlock*>(memo))
+        QVERIFY(!box->textCursor().hasSelection());
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(CursorAt(form_.get(), start), Qt::ArrowCursor);
     QVERIFY(!shown->isAncestorOf(form_->childAt(start)));
@@ -1294,6 +1428,17 @@ void TestElements::paletteChangeShows()
     const QImage memo = Grab(Block("Memo43"));
     QCOMPARE(Pixel(memo, 200, 20), face);
     QVERIFY(CountColour(memo, memo.rect(), text) > 20);
+
+    // A text view on a page that takes no input, drawn before the change
+    // and after it.
+    QApplication::setPalette(classic);
+    ShowPage(0);
+    QVERIFY(CountColour(Grab(Element("Memo3")), QRect(0, 0, 225, 58), ColourOf(TColour::clWindowText)) > 20);
+    QApplication::setPalette(changed);
+    const QImage view = Grab(Element("Memo3"));
+    QCOMPARE(Pixel(view, 220, 56), face);
+    QVERIFY(CountColour(view, view.rect(), text) > 20);
+    QCOMPARE(CountColour(view, view.rect(), text) + CountColour(view, view.rect(), face), view.width() * view.height());
 }
 
 // ---------------------------------------------------------------- the page control and the list

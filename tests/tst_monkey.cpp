@@ -190,10 +190,11 @@ void TestMonkey::CheckInvariants(int, int selectedBefore)
         for (const TPageElement& e : page.Elements) {
             const QRect place(e.Left, e.Top, e.Width, e.Height);
             if (e.Kind == TElementKind::TextBlock) {
-                auto* block = qobject_cast<TTextBlock*>(form_->ElementWidget(e.Name));
+                QWidget* widget = form_->ElementWidget(e.Name);
+                TTextElement* block = TextOf(widget);
                 QVERIFY(block);
-                QCOMPARE(block->geometry(), place);
-                QCOMPARE(block->toPlainText(), TTextBlock::JoinedText(e.Lines));
+                QCOMPARE(widget->geometry(), place);
+                QCOMPARE(block->Text(), TTextBlock::JoinedText(e.Lines));
             } else if (e.Kind == TElementKind::Button || e.Kind == TElementKind::GroupBox) {
                 QCOMPARE(form_->ElementWidget(e.Name)->geometry(), place);
             } else if (e.Kind == TElementKind::Picture) {

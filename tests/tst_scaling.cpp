@@ -179,6 +179,10 @@ void TestScaling::bothWindowsAreScaled()
     QWidget* memo = form.ElementWidget("Memo41");
     QCOMPARE(memo->geometry(), QRect(7, 35, 638, 44));
     QCOMPARE(memo->font().pixelSize(), 16);
+    // A text block on a page that takes no input, too.
+    QWidget* view = form.ElementWidget("Memo1");
+    QCOMPARE(view->geometry(), scale.Rect(3, 35, 212, 54));
+    QCOMPARE(view->font().pixelSize(), 16);
     QWidget* button = form.ElementWidget("Button1");
     QCOMPARE(button->geometry(), scale.Rect(288, 120, 105, 25));
     QCOMPARE(button->font().pixelSize(), 16);

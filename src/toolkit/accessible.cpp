@@ -1,7 +1,12 @@
 #include "toolkit/accessible.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -10,6 +15,7 @@
 #include "toolkit/font.h"
 #include "toolkit/groupbox.h"
 #include "toolkit/surface.h"
+#include "toolkit/textview.h"
 
 namespace zelvanor {
 namespace {
@@ -289,8 +295,111 @@ private:
     mutable std::map<const TPageElement*, TEntry> items_;
 };
 
+// A text block on a page that takes no input: read-only multi-line text
+// whose text interface gives all of its lines, as a text box's does, with
+// no caret and no selection to report or set.
+class TTextViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TTextViewAccessible(TTextView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return FullText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString full = FullText();
+        const int start = std::clamp(startOffset, 0, int(full.size()));
+        const int end = std::clamp(endOffset, start, int(full.size()));
+        return full.mid(start, end - start);
+    }
+
+    int characterCount() const override { return int(FullText().size()); }
+
+    // The box of a character on screen, as a text box reports it: the
+    // character's advance wide, one line of the font high, on its line's
+    // baseline.
+    QRect characterRect(int offset) const override
+    {
+        TTextView* view = View();
+        if (!view || offset < 0 || offset >= characterCount())
+            return {};
+        QTextDocument* doc = view->TextDocument();
+        const QTextBlock block = doc->findBlock(offset);
+        if (!block.isValid())
+            return {};
+        doc->documentLayout()->blockBoundingRect(block);  // lays the block out
+        const QTextLayout* layout = block.layout();
+        const int inBlock = offset - block.position();
+        const QTextLine line = layout->lineForTextPosition(inBlock);
+        if (!line.isValid())
+            return {};
+        const QFontMetrics metrics(doc->defaultFont(), view);
+        const QPointF at = layout->position();
+        const QRect box(int(at.x() + line.cursorToX(inBlock)),
+                        int(at.y() + line.y() + line.ascent() + metrics.descent() - metrics.height()),
+                        metrics.horizontalAdvance(text(offset, offset + 1)), metrics.height());
+        return box.translated(view->mapToGlobal(QPoint(0, 0)));
+    }
+
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        TTextView* view = View();
+        if (!view)
+            return -1;
+        return view->TextDocument()->documentLayout()->hitTest(view->mapFromGlobal(point), Qt::ExactHit);
+    }
+
+    // The text has no formatting of its own.
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    TTextView* View() const { return qobject_cast<TTextView*>(object()); }
+    QString FullText() const
+    {
+        const TTextView* view = View();
+        return view ? view->Text() : QString();
+    }
+};
+
 QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String(TTextView::staticMetaObject.className())) {
+        auto* view = qobject_cast<TTextView*>(object);
+        return view ? new TTextViewAccessible(view) : nullptr;
+    }
     if (className == QLatin1String(TSurface::staticMetaObject.className())) {
         auto* surface = qobject_cast<TSurface*>(object);
         return surface ? new TSurfaceAccessible(surface) : nullptr;

@@ -4,7 +4,9 @@
 // widgets, in reading order: line by line from the top, left to right along
 // a line. A caption is static text (a link when it opens an address) named
 // by its text; a caption with a click handler offers a press action that
-// runs the handler; a picture is a graphic named by its description.
+// runs the handler; a picture is a graphic named by its description. A text
+// view (a text block on a page that takes no input) is read-only text that
+// gives all of its lines, as a text box does.
 #pragma once
 
 #include <QAccessible>
@@ -14,7 +16,8 @@ namespace zelvanor {
 class TSurface;
 struct TPageElement;
 
-// Makes Qt build the accessible interface of every surface with us.
+// Makes Qt build the accessible interface of every surface and text view
+// with us.
 // Calling it again does nothing; the first surface made calls it.
 void InstallSurfaceAccessibility();
 

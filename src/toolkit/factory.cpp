@@ -5,11 +5,15 @@
 #include "toolkit/button.h"
 #include "toolkit/groupbox.h"
 #include "toolkit/textblock.h"
+#include "toolkit/textview.h"
 
 namespace zelvanor {
 namespace {
 
-void BuildElements(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch)
+// On a page that takes no input a text block is only ever drawn, so a light
+// view takes the place of a full text box.
+void BuildElements(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch,
+                   bool takesInput)
 {
     const TScale& scale = surface->Scale();
     QObject::connect(surface, &TSurface::CaptionClicked, surface, dispatch);
@@ -17,7 +21,12 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
         switch (e.Kind) {
         case TElementKind::Caption: surface->AddCaption(e); break;
         case TElementKind::Picture: surface->AddPicture(e); break;
-        case TElementKind::TextBlock: new TTextBlock(e, surface, scale); break;
+        case TElementKind::TextBlock:
+            if (takesInput)
+                new TTextBlock(e, surface, scale);
+            else
+                new TTextView(e, surface, scale);
+            break;
         case TElementKind::Button: {
             auto* button = new TButton(e, surface, scale);
             QObject::connect(button, &QPushButton::clicked, button, [&e, dispatch] { dispatch(e); });
@@ -26,7 +35,7 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
         case TElementKind::GroupBox: {
             auto* box = new TGroupBox(e, surface, scale);
             box->setProperty("takesFocus", true);
-            BuildElements(e.Children, box, dispatch);
+            BuildElements(e.Children, box, dispatch, takesInput);
             break;
         }
         }
@@ -59,7 +68,7 @@ TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch,
 {
     auto* page = new TPage(record, parent);
     page->SetScale(scale);
-    BuildElements(record.Elements, page, dispatch);
+    BuildElements(record.Elements, page, dispatch, record.Enabled);
     if (!record.Enabled)
         RefuseInput(page);
     return page;

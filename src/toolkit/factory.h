@@ -28,7 +28,9 @@ private:
 using TClickDispatcher = std::function<void(const TPageElement&)>;
 
 // Builds the page and every element on it in creation order.
-// Places, sizes and fonts are scaled by the window's scale.
+// Places, sizes and fonts are scaled by the window's scale. The text blocks
+// of a page that takes input are TTextBlocks; those of a page that takes
+// none are TTextViews, which are only drawn, and drawn alike.
 TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
                  const TScale& scale = {});
 

@@ -1,5 +1,6 @@
 #include "toolkit/textblock.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -78,6 +79,56 @@ int TTextBlock::DefaultMargin(const QFont& font)
     return average / 2;
 }
 
+TTextElement* TextOf(QWidget* widget)
+{
+    return dynamic_cast<TTextElement*>(widget);
+}
+
+int SetUpTextDocument(QTextDocument& doc, const TPageElement& element, const QFont& font, QPaintDevice* device)
+{
+    const TLineMetrics line = LineMetricsOf(font);
+    const int pitch = line.Height;
+
+    // The document is given its font, margins and line format while it is
+    // still empty, and its text last, so that nothing is laid out twice.
+    doc.documentLayout()->setPaintDevice(device);
+    doc.setUndoRedoEnabled(false);
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(option);
+
+    // A fixed-height line puts Qt's baseline at 4/5 of the line less the
+    // font's ascent and leading below the line's top; the top margin moves
+    // it to where the classic text box has it, line.Ascent below the top.
+    const QFontMetricsF metrics(font);
+    const qreal qtBaseline = qreal((pitch * 64 * 4) / 5) / 64;  // in Qt's 1/64-pixel units
+    const qreal leading = qMax<qreal>(metrics.leading(), 0);
+    const qreal top = line.Ascent - (qtBaseline - leading);
+    const int margin = TTextBlock::DefaultMargin(font);
+    QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    root.setTopMargin(qMax<qreal>(top, 0));
+    root.setLeftMargin(margin);
+    root.setRightMargin(margin);
+    // Room below the last line, so that scrolling by whole lines can always
+    // bring the last line fully into view.
+    root.setBottomMargin(pitch);
+    doc.rootFrame()->setFrameFormat(root);
+
+    // Lines sit one line height apart whatever the font reports. Every line
+    // break of the text starts a block in the format of the one it ends, so
+    // the first block's format reaches them all.
+    QTextCursor cursor(&doc);
+    QTextBlockFormat format;
+    format.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(format);
+    cursor.insertText(TTextBlock::JoinedText(element.Lines));
+
+    doc.setModified(false);
+    return pitch;
+}
+
 TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScale& scale)
     : QTextEdit(parent), element_(element)
 {
@@ -97,45 +148,10 @@ TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScal
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
     const QFont font = UiFont(scale.ElementFontPixels);
-    const TLineMetrics line = LineMetricsOf(font);
-    pitch_ = line.Height;
     setFont(font);
     ApplyColours();
     viewport()->setAutoFillBackground(true);
-
-    // The document is given its font, margins and line format while it is
-    // still empty, and its text last, so that nothing is laid out twice.
-    QTextDocument* doc = document();
-    doc->setDefaultFont(font);
-    doc->setDocumentMargin(0);
-
-    // A fixed-height line puts Qt's baseline at 4/5 of the line less the
-    // font's ascent and leading below the line's top; the top margin moves
-    // it to where the classic text box has it, line.Ascent below the top.
-    const QFontMetricsF metrics(font);
-    const qreal qtBaseline = qreal((pitch_ * 64 * 4) / 5) / 64;  // in Qt's 1/64-pixel units
-    const qreal leading = qMax<qreal>(metrics.leading(), 0);
-    const qreal top = line.Ascent - (qtBaseline - leading);
-    const int margin = DefaultMargin(font);
-    QTextFrameFormat root = doc->rootFrame()->frameFormat();
-    root.setTopMargin(qMax<qreal>(top, 0));
-    root.setLeftMargin(margin);
-    root.setRightMargin(margin);
-    // Room below the last line, so that scrolling by whole lines can always
-    // bring the last line fully into view.
-    root.setBottomMargin(pitch_);
-    doc->rootFrame()->setFrameFormat(root);
-
-    // Lines sit one line height apart whatever the font reports. Every line
-    // break of the text starts a block in the format of the one it ends, so
-    // the first block's format reaches them all.
-    QTextCursor cursor(doc);
-    QTextBlockFormat format;
-    format.setLineHeight(pitch_, QTextBlockFormat::FixedHeight);
-    cursor.mergeBlockFormat(format);
-    cursor.insertText(JoinedText(element.Lines));
-
-    doc->setModified(false);
+    pitch_ = SetUpTextDocument(*document(), element, font, viewport());
 
     verticalScrollBar()->setSingleStep(pitch_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TTextBlock::SnapToLine);

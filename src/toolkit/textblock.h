@@ -2,6 +2,10 @@
 // border, no scroll bars, one line every 13 pixels, never reached by Tab.
 // It shows a caret while focused, scrolls by whole lines as the caret
 // moves, and shows its selection only while it has the focus.
+//
+// A text block on a page that takes no input is only ever drawn; it is a
+// TTextView (toolkit/textview.h) instead, which lays out and draws its
+// text the same way from the same document set-up.
 #pragma once
 
 #include <QTextEdit>
@@ -9,15 +13,47 @@
 #include "catalogue/catalogue.h"
 #include "toolkit/scaling.h"
 
+class QPaintDevice;
+class QTextDocument;
+
 namespace zelvanor {
 
-class TTextBlock : public QTextEdit {
+// What every text block offers, whichever widget shows it.
+class TTextElement {
+public:
+    virtual ~TTextElement() = default;
+
+    virtual const TPageElement& Element() const = 0;
+    // The text the block holds: its lines joined (TTextBlock::JoinedText).
+    virtual QString Text() const = 0;
+    // The document the text is laid out and drawn from; a view makes it
+    // when it is first needed.
+    virtual QTextDocument* TextDocument() = 0;
+    // The distance between two lines of text.
+    virtual int LinePitch() const = 0;
+};
+
+// The text block that a widget is, or none.
+TTextElement* TextOf(QWidget* widget);
+
+// Makes an empty document show an element's lines as every text block
+// shows them: in the font, wrapped at word boundaries, one line every
+// LineMetricsOf(font).Height pixels with the first baseline
+// LineMetricsOf(font).Ascent below the top, inset left and right by the
+// classic inner margin, laid out for the device the text is drawn on.
+// Returns the line pitch. The width to wrap at is the document's page
+// width, set by whoever shows it.
+int SetUpTextDocument(QTextDocument& doc, const TPageElement& element, const QFont& font, QPaintDevice* device);
+
+class TTextBlock : public QTextEdit, public TTextElement {
     Q_OBJECT
 
 public:
     TTextBlock(const TPageElement& element, QWidget* parent, const TScale& scale = {});
 
-    const TPageElement& Element() const { return element_; }
+    const TPageElement& Element() const override { return element_; }
+    QString Text() const override { return toPlainText(); }
+    QTextDocument* TextDocument() override { return document(); }
 
     // The block's text: its lines joined by line breaks, with a line break
     // after the last line too.
@@ -28,8 +64,7 @@ public:
     // sets it for an outline font.
     static int DefaultMargin(const QFont& font);
 
-    // The distance between two lines of text.
-    int LinePitch() const { return pitch_; }
+    int LinePitch() const override { return pitch_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +77,7 @@ private:
     void SnapToLine(int value);
 
     const TPageElement& element_;
-    int pitch_;
+    int pitch_ = kLineHeight;
     int scrolled_ = 0;
 };
 

@@ -1,0 +1,66 @@
+#include "toolkit/textview.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextDocument>
+
+#include "toolkit/colours.h"
+#include "toolkit/font.h"
+
+namespace zelvanor {
+
+TTextView::TTextView(const TPageElement& element, QWidget* parent, const TScale& scale)
+    : QWidget(parent), element_(element)
+{
+    setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
+    setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
+    setFont(UiFont(scale.ElementFontPixels));
+    // It paints every pixel of its box, so nothing below it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TTextView::~TTextView() = default;
+
+QString TTextView::Text() const
+{
+    return doc_ ? doc_->toPlainText() : TTextBlock::JoinedText(element_.Lines);
+}
+
+QTextDocument* TTextView::TextDocument()
+{
+    if (!doc_) {
+        doc_ = std::make_unique<QTextDocument>();
+        // The very font a text block gives its document.
+        SetUpTextDocument(*doc_, element_, UiFont(font().pixelSize()), this);
+    }
+    // Lines wrap at the box's width, as a text box wraps them at its own.
+    if (doc_->textWidth() != width())
+        doc_->setTextWidth(width());
+    return doc_.get();
+}
+
+int TTextView::LinePitch() const
+{
+    return LineMetricsOf(font()).Height;
+}
+
+void TTextView::paintEvent(QPaintEvent* event)
+{
+    QTextDocument* doc = TextDocument();
+    QPainter painter(this);
+    // System colours are looked up as the view is drawn, so a new desktop
+    // palette shows at once.
+    painter.fillRect(event->rect(), ColourOf(TColour::clBtnFace));
+    // A text box draws its lines, clipped to what is repainted, in its
+    // palette's text colour; with no focus there is no caret and no
+    // selection.
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, ColourOf(element_.FontColor));
+    context.clip = event->rect();
+    painter.setClipRect(event->rect(), Qt::IntersectClip);
+    doc->documentLayout()->draw(&painter, context);
+}
+
+}  // namespace zelvanor
