@@ -29,14 +29,17 @@ QString TTextView::Text() const
 
 QTextDocument* TTextView::TextDocument()
 {
+    // Lines wrap at the box's width, as a text box wraps them at its own.
     if (!doc_) {
         doc_ = std::make_unique<QTextDocument>();
+        // The width comes first, so that the text is laid out once, as it
+        // is inserted, and not again for a new width.
+        doc_->setTextWidth(width());
         // The very font a text block gives its document.
         SetUpTextDocument(*doc_, element_, UiFont(font().pixelSize()), this);
-    }
-    // Lines wrap at the box's width, as a text box wraps them at its own.
-    if (doc_->textWidth() != width())
+    } else if (doc_->textWidth() != width()) {
         doc_->setTextWidth(width());
+    }
     return doc_.get();
 }
 
