@@ -15,17 +15,13 @@
 #include "toolkit/listbox.h"
 #include "toolkit/pagecontrol.h"
 #include "toolkit/services.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 
 TForm1* Form1 = nullptr;
 
 namespace {
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 struct THandlerBinding {
     std::string_view Name;
@@ -113,7 +109,7 @@ QString TForm1::CaptionText(std::string_view name) const
 
 QWidget* TForm1::ElementWidget(std::string_view name) const
 {
-    return findChild<QWidget*>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    return findChild<QWidget*>(ToQString(name));
 }
 
 void TForm1::SetViewer(TForm2* viewer)

@@ -1,9 +1,14 @@
 // Stand-ins for the desktop services and the error box: they record what
 // the program asks of them instead of acting, and the clipboard can refuse.
+// And both windows built around them, as the program builds its own.
 #pragma once
 
 #include <QStringList>
+#include <QTest>
+#include <memory>
 
+#include "Imgview.h"
+#include "main.h"
 #include "toolkit/application.h"
 #include "toolkit/services.h"
 
@@ -36,5 +41,19 @@ public:
     void ShowError(const QString& text) override { Shown << text; }
     QStringList Shown;
 };
+
+// Builds both windows at 96 pixels per inch, ties the viewer to the main
+// window, gives the main window the services and shows it (the viewer stays
+// hidden). Returns whether the main window was exposed.
+inline bool OpenWindows(std::unique_ptr<TForm1>& form, std::unique_ptr<TForm2>& viewer, TClipboard& clipboard,
+                        TShellOpener& opener)
+{
+    form = std::make_unique<TForm1>(TScale{});
+    viewer = std::make_unique<TForm2>(TScale{});
+    form->SetViewer(viewer.get());
+    form->SetServices(clipboard, opener);
+    form->show();
+    return QTest::qWaitForWindowExposed(form.get());
+}
 
 }  // namespace zelvanor::testing

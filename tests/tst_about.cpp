@@ -73,12 +73,7 @@ void TestAbout::init()
     opener_.Opened.clear();
     presenter_.Shown.clear();
     SetErrorPresenter(&presenter_);
-    form_ = std::make_unique<TForm1>();
-    viewer_ = std::make_unique<TForm2>();
-    form_->SetViewer(viewer_.get());
-    form_->SetServices(clipboard_, opener_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(OpenWindows(form_, viewer_, clipboard_, opener_));
 }
 
 void TestAbout::cleanup()

@@ -23,16 +23,12 @@
 #include "toolkit/surface.h"
 #include "toolkit/textblock.h"
 #include "fakes.h"
+#include "toolkit/strings.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
 
 namespace {
-
-QString Q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // Change notices the surfaces send.
 struct TNotice {
@@ -179,12 +175,7 @@ void TestAccessibility::init()
     notices.clear();
     clipboard_ = TFakeClipboard();
     opener_ = TFakeOpener();
-    form_ = std::make_unique<TForm1>(TScale{});
-    viewer_ = std::make_unique<TForm2>(TScale{});
-    form_->SetViewer(viewer_.get());
-    form_->SetServices(clipboard_, opener_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(OpenWindows(form_, viewer_, clipboard_, opener_));
 }
 
 void TestAccessibility::cleanup()
@@ -227,7 +218,7 @@ void TestAccessibility::everyCaptionIsFoundByItsText_data()
             same += &p == &page && other.Kind == TElementKind::Caption && other.Caption == e.Caption;
         });
         QTest::addRow("%s %s", page.Name.data(), e.Name.data())
-            << PagePosition(&page) << Q(e.Name) << Q(e.Caption) << same;
+            << PagePosition(&page) << ToQString(e.Name) << ToQString(e.Caption) << same;
     });
 }
 
@@ -301,9 +292,9 @@ void TestAccessibility::widgetsAreFoundByTheirText_data()
     QTest::newRow("tab arrow left") << int(QAccessible::Button) << "Прокрутить вкладки влево" << "TabScrollLeft";
     QTest::newRow("tab arrow right") << int(QAccessible::Button) << "Прокрутить вкладки вправо" << "TabScrollRight";
     for (const TCataloguePage& page : Catalogue()) {
-        QTest::addRow("entry %s", page.Name.data()) << int(QAccessible::ListItem) << Q(page.ListText) << QString();
-        QTest::addRow("tab %s", page.Name.data()) << int(QAccessible::PageTab) << Q(page.TabCaption) << QString();
-        QTest::addRow("page %s", page.Name.data()) << int(QAccessible::Pane) << Q(page.TabCaption) << Q(page.Name);
+        QTest::addRow("entry %s", page.Name.data()) << int(QAccessible::ListItem) << ToQString(page.ListText) << QString();
+        QTest::addRow("tab %s", page.Name.data()) << int(QAccessible::PageTab) << ToQString(page.TabCaption) << QString();
+        QTest::addRow("page %s", page.Name.data()) << int(QAccessible::Pane) << ToQString(page.TabCaption) << ToQString(page.Name);
     }
 }
 
@@ -324,7 +315,7 @@ void TestAccessibility::textBlocksGiveTheirFullText_data()
     QTest::addColumn<QString>("text");
     ForEachElement([](const TCataloguePage&, const TPageElement& e) {
         if (e.Kind == TElementKind::TextBlock)
-            QTest::newRow(e.Name.data()) << Q(e.Name) << TTextBlock::JoinedText(e.Lines);
+            QTest::newRow(e.Name.data()) << ToQString(e.Name) << TTextBlock::JoinedText(e.Lines);
     });
 }
 
@@ -367,8 +358,8 @@ void TestAccessibility::picturesAreDescribed_data()
     QTest::addColumn<QString>("mentions");  // what the description must name
     ForEachElement([](const TCataloguePage& page, const TPageElement& e) {
         if (e.Kind == TElementKind::Picture)
-            QTest::newRow(e.Name.data()) << Q(e.Name)
-                                         << (page.Name == "TabSheet100" ? QStringLiteral("щит") : Q(page.TabCaption));
+            QTest::newRow(e.Name.data()) << ToQString(e.Name)
+                                         << (page.Name == "TabSheet100" ? QStringLiteral("щит") : ToQString(page.TabCaption));
     });
 }
 
@@ -383,7 +374,7 @@ void TestAccessibility::picturesAreDescribed()
     QVERIFY(found);
     QCOMPARE(found->role(), QAccessible::Graphic);
     const QString description = found->text(QAccessible::Name);
-    QCOMPARE(description, Q(element->Description));
+    QCOMPARE(description, ToQString(element->Description));
     QVERIFY2(description.contains(mentions), qPrintable(description));
     QVERIFY(description.size() < 400);
     QAccessibleImageInterface* image = found->imageInterface();
@@ -447,7 +438,7 @@ void TestAccessibility::childrenComeInReadingOrder()
     };
     QCOMPARE(names(form_->Page(0)).mid(0, 6),
              (QStringList{QStringLiteral("ЭМИ-Фильтр сим (EMIF03-SIM01, EMIF03-SIM01F2, EMIF03-SIM02F2)"),
-                          QStringLiteral("Корпус:"), Q(ElementByName("Image1")->Description), QStringLiteral("Memo1"),
+                          QStringLiteral("Корпус:"), ToQString(ElementByName("Image1")->Description), QStringLiteral("Memo1"),
                           QStringLiteral("Маркировка:"), QStringLiteral("Memo2")}));
     // The dollar purse lies a pixel below its indicator.
     QCOMPARE(names(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"))),
@@ -504,7 +495,7 @@ void TestAccessibility::clickableCaptionsArePressed()
     QVERIFY(caption);
     QCOMPARE(int(caption->role()), role);
     QCOMPARE(caption->state().linked, role == QAccessible::Link);
-    QCOMPARE(caption->text(QAccessible::Description), Q(ElementByName(name.toStdString())->Hint));
+    QCOMPARE(caption->text(QAccessible::Description), ToQString(ElementByName(name.toStdString())->Hint));
     QAccessibleActionInterface* action = caption->actionInterface();
     QVERIFY(action);
     QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});

@@ -8,21 +8,17 @@
 
 #include "catalogue/addresses.h"
 #include "catalogue/catalogue.h"
+#include "toolkit/strings.h"
 
 using namespace zelvanor;
 
 namespace {
 
-QString Q(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 QStringList LinesOf(const TPageElement& e)
 {
     QStringList lines;
     for (std::size_t i = 0; i < e.Lines.count(); ++i)
-        lines << Q(e.Lines.at(i));
+        lines << ToQString(e.Lines.at(i));
     return lines;
 }
 
@@ -64,7 +60,7 @@ void Flatten(std::span<const TPageElement> elements, const QString& parent,
 {
     for (const TPageElement& e : elements) {
         out.append({&e, parent});
-        Flatten(e.Children, Q(e.Name), out);
+        Flatten(e.Children, ToQString(e.Name), out);
     }
 }
 
@@ -110,11 +106,11 @@ void TestCatalogue::pages()
     QCOMPARE(int(Catalogue().size()), kPageCount);
     const TCataloguePage* page = PageAt(position);
     QVERIFY(page);
-    QCOMPARE(Q(page->Name), name);
+    QCOMPARE(ToQString(page->Name), name);
     QFETCH(QString, listText);
-    QCOMPARE(Q(page->ListText), listText);
+    QCOMPARE(ToQString(page->ListText), listText);
     QFETCH(QString, tabCaption);
-    QCOMPARE(Q(page->TabCaption), tabCaption);
+    QCOMPARE(ToQString(page->TabCaption), tabCaption);
     QFETCH(bool, enabled);
     QCOMPARE(page->Enabled, enabled);
     QCOMPARE(PagePosition(page), position);
@@ -149,12 +145,12 @@ void TestCatalogue::elements()
     QVERIFY(order < flat.size());
     const auto [e, parent] = flat[order];
 
-    QCOMPARE(Q(e->Name), listed[0]);
+    QCOMPARE(ToQString(e->Name), listed[0]);
     QCOMPARE(parent, listed[1]);
     QCOMPARE(QString::fromLatin1(KindName(e->Kind)), listed[2]);
     QCOMPARE(QRect(e->Left, e->Top, e->Width, e->Height),
              QRect(listed[3].toInt(), listed[4].toInt(), listed[5].toInt(), listed[6].toInt()));
-    QCOMPARE(Q(ColourName(e->FontColor)), listed[7]);
+    QCOMPARE(ToQString(ColourName(e->FontColor)), listed[7]);
     QCOMPARE(e->Underline, listed[8] == u"underline");
     const QString text = listed.value(9);
     switch (e->Kind) {
@@ -162,9 +158,9 @@ void TestCatalogue::elements()
     case TElementKind::Picture: QVERIFY(!e->Picture.empty()); break;
     default:
         if (text == u"*")  // wording of our own choosing: one line, bearing the year
-            QVERIFY(Q(e->Caption).contains(QStringLiteral("2008")));
+            QVERIFY(ToQString(e->Caption).contains(QStringLiteral("2008")));
         else
-            QCOMPARE(Q(e->Caption), text);
+            QCOMPARE(ToQString(e->Caption), text);
     }
 }
 
@@ -180,8 +176,8 @@ void TestCatalogue::everyListedElementIsBuiltIn()
     }
     for (const TCataloguePage& record : Catalogue()) {
         QList<std::pair<const TPageElement*, QString>> flat;
-        Flatten(record.Elements, Q(record.Name), flat);
-        QCOMPARE(flat.size(), listedPerPage[Q(record.Name)]);
+        Flatten(record.Elements, ToQString(record.Name), flat);
+        QCOMPARE(flat.size(), listedPerPage[ToQString(record.Name)]);
     }
 }
 
@@ -219,7 +215,7 @@ void TestCatalogue::lookUpByPosition()
     QFETCH(int, position);
     QFETCH(QString, name);
     const TCataloguePage* page = PageAt(position);
-    QCOMPARE(page ? Q(page->Name) : QString(), name);
+    QCOMPARE(page ? ToQString(page->Name) : QString(), name);
 }
 
 void TestCatalogue::lookUpByName()
@@ -259,7 +255,7 @@ void TestCatalogue::lookAlikeLetters()
     QFETCH(QString, fragment);
     const TPageElement* e = ElementByName(element.toStdString());
     QVERIFY(e);
-    const QString text = e->Kind == TElementKind::TextBlock ? LinesOf(*e).join(u'\n') : Q(e->Caption);
+    const QString text = e->Kind == TElementKind::TextBlock ? LinesOf(*e).join(u'\n') : ToQString(e->Caption);
     QVERIFY2(text.contains(fragment), qPrintable(text));
 }
 
@@ -282,7 +278,7 @@ void TestCatalogue::linesKeepEmptyLastLine()
     const TLines l{std::string_view(bytes.constData(), std::size_t(bytes.size()))};
     QStringList got;
     for (std::size_t i = 0; i < l.count(); ++i)
-        got << Q(l.at(i));
+        got << ToQString(l.at(i));
     QCOMPARE(got, lines);
 }
 
@@ -294,9 +290,9 @@ void TestCatalogue::handlersAndHints()
         Flatten(record.Elements, {}, flat);
         for (const auto& [e, parent] : flat) {
             if (!e->OnClick.empty())
-                handlers[Q(e->Name)] = Q(e->OnClick);
+                handlers[ToQString(e->Name)] = ToQString(e->OnClick);
             if (!e->Hint.empty())
-                hints[Q(e->Name)] = Q(e->Hint);
+                hints[ToQString(e->Name)] = ToQString(e->Hint);
             QCOMPARE(e->Cursor == TCursorKind::HandPoint,
                      e->Name == "Label56" || e->Name == "Label59" || e->Name == "Label_sms2wmr");
             QCOMPARE(e->Stretch, e->Name == "Image8");
@@ -320,7 +316,7 @@ void TestCatalogue::handlersAndHints()
 void TestCatalogue::webAddresses()
 {
     const auto check = [](std::string_view address, const char* path, const char* query) {
-        const QUrl url(Q(address), QUrl::StrictMode);
+        const QUrl url(ToQString(address), QUrl::StrictMode);
         QVERIFY(url.isValid());
         QCOMPARE(url.scheme(), QStringLiteral("http"));
         QVERIFY2(url.host().endsWith(QStringLiteral(".example")), qPrintable(url.host()));

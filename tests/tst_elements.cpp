@@ -37,6 +37,7 @@
 #include "toolkit/textblock.h"
 #include "toolkit/textview.h"
 #include "fakes.h"
+#include "toolkit/strings.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
@@ -48,11 +49,6 @@ namespace {
 constexpr int kTk65600b = 8;     // TabSheet9
 constexpr int kEmif07 = 9;       // TabSheet10
 constexpr int kAbout = 10;       // TabSheet100
-
-QString Q(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 // Every element of the catalogue with the page it is on, group box
 // children after their box.
@@ -228,12 +224,7 @@ void TestElements::init()
 {
     opener_.Opened.clear();
     clipboard_.Texts.clear();
-    form_ = std::make_unique<TForm1>(TScale{});
-    viewer_ = std::make_unique<TForm2>(TScale{});
-    form_->SetViewer(viewer_.get());
-    form_->SetServices(clipboard_, opener_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(OpenWindows(form_, viewer_, clipboard_, opener_));
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
@@ -361,7 +352,7 @@ void TestElements::captionSizes_data()
         const TPageElement& e = *placed.Element;
         if (e.Kind != TElementKind::Caption)
             continue;
-        QString text = Q(e.Caption);
+        QString text = ToQString(e.Caption);
         // The listed sizes of the notice line, the version line and the two
         // credited names were measured for other wordings than ours.
         if (e.Name == "Label53" || e.Name == "Label52" || e.Name == "Label55" || e.Name == "Label56")
@@ -370,7 +361,7 @@ void TestElements::captionSizes_data()
         // title it had, the EMIF10-LCD02F3 page's.
         if (e.Name == "Label60")
             text = QStringLiteral("ЭМИ-фильтр дисплея, ЭМИ-фильтр клавиатуры (EMIF10-LCD02F3, 24 вывода)");
-        QTest::newRow(e.Name.data()) << Q(e.Name) << text << e.Width << e.Height;
+        QTest::newRow(e.Name.data()) << ToQString(e.Name) << text << e.Width << e.Height;
     }
 }
 
@@ -587,7 +578,7 @@ void TestElements::textBlockKindFollowsPage()
             continue;
         QWidget* widget = Element(e.Name.data());
         QVERIFY2(widget, e.Name.data());
-        QCOMPARE(widget->objectName(), Q(e.Name));
+        QCOMPARE(widget->objectName(), ToQString(e.Name));
         QCOMPARE(widget->geometry(), QRect(e.Left, e.Top, e.Width, e.Height));
         QVERIFY(form_->Page(PagePosition(placed.Page))->isAncestorOf(widget));
         QVERIFY(TextOf(widget));
@@ -680,7 +671,7 @@ void TestElements::textBlockLines_data()
     QTest::addColumn<int>("page");
     for (const TPlacedElement& placed : AllElements())
         if (placed.Element->Kind == TElementKind::TextBlock)
-            QTest::newRow(placed.Element->Name.data()) << Q(placed.Element->Name) << PagePosition(placed.Page);
+            QTest::newRow(placed.Element->Name.data()) << ToQString(placed.Element->Name) << PagePosition(placed.Page);
 }
 
 // One line every 13 pixels, the first baseline 11 pixels below the block's
@@ -1166,7 +1157,7 @@ void TestElements::coveredItems_data()
             continue;
         const auto it = covered.find(e.Name);
         const auto [rows, from, to] = it != covered.end() ? it->second : std::tuple<QList<int>, int, int>{{}, 1, 0};
-        QTest::newRow(e.Name.data()) << Q(e.Name) << PagePosition(placed.Page) << rows << from << to;
+        QTest::newRow(e.Name.data()) << ToQString(e.Name) << PagePosition(placed.Page) << rows << from << to;
     }
 }
 
@@ -1260,7 +1251,7 @@ void TestElements::disabledPageRefusesInput_data()
     QTest::addColumn<QString>("block");
     for (const TPlacedElement& placed : AllElements())
         if (!placed.Page->Enabled && placed.Element->Kind == TElementKind::TextBlock)
-            QTest::newRow(placed.Element->Name.data()) << PagePosition(placed.Page) << Q(placed.Element->Name);
+            QTest::newRow(placed.Element->Name.data()) << PagePosition(placed.Page) << ToQString(placed.Element->Name);
 }
 
 // Clicks, drags, double- and right-clicks and the Tab key reach nothing on

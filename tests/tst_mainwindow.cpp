@@ -13,6 +13,7 @@
 #include "toolkit/factory.h"
 #include "toolkit/listbox.h"
 #include "toolkit/pagecontrol.h"
+#include "toolkit/strings.h"
 #include "toolkit/textblock.h"
 
 using namespace zelvanor;
@@ -235,7 +236,7 @@ void TestMainWindow::findEntry()
     QFETCH(int, index);
     QStringList entries;
     for (const TCataloguePage& page : Catalogue())
-        entries << QString::fromUtf8(page.ListText.data(), qsizetype(page.ListText.size()));
+        entries << ToQString(page.ListText);
     QCOMPARE(FindEntry(entries, prefix), index);
 }
 

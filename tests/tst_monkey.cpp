@@ -68,12 +68,7 @@ void TestMonkey::randomInput()
     TFakeOpener opener;
     TRecordingPresenter presenter;
     SetErrorPresenter(&presenter);
-    form_ = std::make_unique<TForm1>();
-    viewer_ = std::make_unique<TForm2>();
-    form_->SetViewer(viewer_.get());
-    form_->SetServices(clipboard, opener);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(OpenWindows(form_, viewer_, clipboard, opener));
 
     // Context menus and other popups run their own loops: close them.
     QTimer closer;

@@ -16,16 +16,12 @@
 #include "toolkit/groupbox.h"
 #include "toolkit/surface.h"
 #include "toolkit/textview.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 namespace {
 
 TAccessibleNoticeWatch noticeWatch = nullptr;
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // The surface behind a pointer, or none once it is gone. While a surface is
 // being destroyed its painted items go before its QWidget part does; from

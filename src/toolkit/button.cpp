@@ -2,22 +2,17 @@
 
 #include <QKeyEvent>
 
+#include "toolkit/factory.h"
 #include "toolkit/font.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 
-bool TakesElementFocus(const QWidget* widget)
-{
-    if (!widget->isVisibleTo(widget->parentWidget()) || !widget->isEnabled())
-        return false;
-    return widget->focusPolicy() != Qt::NoFocus || widget->property("takesFocus").toBool();
-}
-
 TButton::TButton(const TPageElement& element, QWidget* parent, const TScale& scale)
-    : QPushButton(QString::fromUtf8(element.Caption.data(), qsizetype(element.Caption.size())), parent),
+    : QPushButton(ToQString(element.Caption), parent),
       element_(element)
 {
-    setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
+    setObjectName(ToQString(element.Name));
     setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setAutoDefault(false);
     setDefault(false);

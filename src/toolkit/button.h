@@ -28,9 +28,4 @@ private:
     const TPageElement& element_;
 };
 
-// Whether a widget is one of the page elements that can take the keyboard
-// focus (a text block, the button, a group box), as the button's arrow keys
-// and page activation see it.
-bool TakesElementFocus(const QWidget* widget);
-
 }  // namespace zelvanor

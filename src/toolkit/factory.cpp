@@ -6,9 +6,13 @@
 #include "toolkit/groupbox.h"
 #include "toolkit/textblock.h"
 #include "toolkit/textview.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 namespace {
+
+// Marks a widget that can take the focus though its focus policy says none.
+constexpr char kTakesFocus[] = "takesFocus";
 
 // On a page that takes no input a text block is only ever drawn, so a light
 // view takes the place of a full text box.
@@ -34,7 +38,7 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
         }
         case TElementKind::GroupBox: {
             auto* box = new TGroupBox(e, surface, scale);
-            box->setProperty("takesFocus", true);
+            box->setProperty(kTakesFocus, true);
             BuildElements(e.Children, box, dispatch, takesInput);
             break;
         }
@@ -50,17 +54,24 @@ void RefuseInput(QWidget* page)
     for (QWidget* child : page->findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
         child->setFocusPolicy(Qt::NoFocus);
-        child->setProperty("takesFocus", false);
+        child->setProperty(kTakesFocus, false);
     }
 }
 
 }  // namespace
 
+bool TakesElementFocus(const QWidget* widget)
+{
+    if (!widget->isVisibleTo(widget->parentWidget()) || !widget->isEnabled())
+        return false;
+    return widget->focusPolicy() != Qt::NoFocus || widget->property(kTakesFocus).toBool();
+}
+
 TPage::TPage(const TCataloguePage& record, QWidget* parent) : TSurface(parent), record_(record)
 {
-    setObjectName(QString::fromLatin1(record.Name.data(), qsizetype(record.Name.size())));
+    setObjectName(ToQString(record.Name));
     // Assistive technology names the page after its tab.
-    setAccessibleName(QString::fromUtf8(record.TabCaption.data(), qsizetype(record.TabCaption.size())));
+    setAccessibleName(ToQString(record.TabCaption));
 }
 
 TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,

@@ -27,6 +27,12 @@ private:
 // Called with an element whose OnClick names a handler, when it is clicked.
 using TClickDispatcher = std::function<void(const TPageElement&)>;
 
+// Whether a widget is one of the page elements that can take the keyboard
+// focus (a text block, the button, a group box), as the button's arrow keys
+// and page activation see it. A group box takes it although no key or click
+// gives it one.
+bool TakesElementFocus(const QWidget* widget);
+
 // Builds the page and every element on it in creation order.
 // Places, sizes and fonts are scaled by the window's scale. The text blocks
 // of a page that takes input are TTextBlocks; those of a page that takes

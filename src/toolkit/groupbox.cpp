@@ -4,14 +4,15 @@
 
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 
 TGroupBox::TGroupBox(const TPageElement& element, QWidget* parent, const TScale& scale)
     : TSurface(parent), element_(element)
 {
-    setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
-    setAccessibleName(VisibleText(QString::fromUtf8(element.Caption.data(), qsizetype(element.Caption.size()))));
+    setObjectName(ToQString(element.Name));
+    setAccessibleName(VisibleText(ToQString(element.Caption)));
     SetScale(scale);
     setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setFont(UiFont(scale.ElementFontPixels));
@@ -33,7 +34,7 @@ void TGroupBox::PaintBackground(QPainter& painter)
     painter.drawRect(QRect(0, top, w - 2, h - top - 2));
 
     // The caption, on the box's own colour, interrupts the top lines.
-    const QString caption = QString::fromUtf8(element_.Caption.data(), qsizetype(element_.Caption.size()));
+    const QString caption = ToQString(element_.Caption);
     const QRect box = CaptionRect(8, 0, caption, font);
     painter.fillRect(box, ColourOf(TColour::clBtnFace));
     painter.setFont(font);

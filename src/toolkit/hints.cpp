@@ -15,6 +15,7 @@
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
 #include "toolkit/surface.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 
@@ -305,7 +306,7 @@ void THintController::PointerMoved(QWindow* window, QPointF localPos, QPointF gl
             }
         }
     }
-    const QString hint = element ? QString::fromUtf8(element->Hint.data(), qsizetype(element->Hint.size()))
+    const QString hint = element ? ToQString(element->Hint)
                                  : QString();
     machine_.PointerAt(element, hint, globalPos.toPoint(), clock_->NowMs());
     Sync();

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 
+#include "toolkit/factory.h"
+
 namespace zelvanor {
 
 namespace {
@@ -195,7 +197,7 @@ void TPageControl::MoveFocusInto(QWidget* page)
             continue;
         if (!firstTab && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
             firstTab = w;
-        if (!firstAny && (w->focusPolicy() != Qt::NoFocus || w->property("takesFocus").toBool()))
+        if (!firstAny && TakesElementFocus(w))
             firstAny = w;
     }
     // A page that takes no input has nothing focusable: the tab row takes it.

@@ -11,18 +11,10 @@ TClassicStyle::TClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLitera
 int TClassicStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                              QStyleHintReturn* returnData) const
 {
-    switch (hint) {
-    case SH_TabBar_ElideMode: return Qt::ElideNone;
-    // Hints are timed by the program's own hint controller.
-    case SH_ToolTip_WakeUpDelay: return 500;
-    case SH_ToolTip_FallAsleepDelay: return 0;
-    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
+    if (hint == SH_TabBar_ElideMode)
+        return Qt::ElideNone;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
-
-}  // namespace zelvanor
-
-namespace zelvanor {
 
 void TClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const

@@ -8,17 +8,9 @@
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
 #include "toolkit/picture.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
-namespace {
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-}  // namespace
-
 QString TSurface::VisibleText(const QString& text)
 {
     QString out;

@@ -18,6 +18,7 @@
 
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 
@@ -27,47 +28,16 @@ QString TTextBlock::JoinedText(const TLines& lines)
     // after the last line is added.
     if (lines.count() == 0)
         return {};
-    return QString::fromUtf8(lines.Joined.data(), qsizetype(lines.Joined.size())) + u'\n';
+    return ToQString(lines.Joined) + u'\n';
 }
-
-namespace {
-
-// What a font's advances depend on, without holding the font itself (a
-// font kept past the application would keep its font engine alive).
-struct TFontKey {
-    QString Family;
-    int PixelSize;
-    qreal PointSize;
-    int Weight;
-    int Style;
-    int Stretch;
-    int Strategy;
-    int Hinting;
-    int Capitalization;
-    qreal LetterSpacing;
-    int LetterSpacingType;
-    qreal WordSpacing;
-    bool Kerning;
-    bool FixedPitch;
-    friend bool operator==(const TFontKey&, const TFontKey&) = default;
-
-    explicit TFontKey(const QFont& font)
-        : Family(font.family()), PixelSize(font.pixelSize()), PointSize(font.pointSizeF()),
-          Weight(font.weight()), Style(font.style()), Stretch(font.stretch()), Strategy(font.styleStrategy()),
-          Hinting(font.hintingPreference()), Capitalization(font.capitalization()),
-          LetterSpacing(font.letterSpacing()), LetterSpacingType(font.letterSpacingType()),
-          WordSpacing(font.wordSpacing()), Kerning(font.kerning()), FixedPitch(font.fixedPitch())
-    {
-    }
-};
-
-}  // namespace
 
 int TTextBlock::DefaultMargin(const QFont& font)
 {
-    // The blocks of a window share one font, measured once.
-    static std::vector<std::pair<TFontKey, int>> measured;
-    const TFontKey key(font);
+    // The blocks of a window share one font, measured once. The cache holds
+    // the font's key, not the font: a font kept past the application would
+    // keep its font engine alive.
+    static std::vector<std::pair<QString, int>> measured;
+    const QString key = font.key();
     for (const auto& [known, margin] : measured)
         if (known == key)
             return margin;
@@ -132,7 +102,7 @@ int SetUpTextDocument(QTextDocument& doc, const TPageElement& element, const QFo
 TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScale& scale)
     : QTextEdit(parent), element_(element)
 {
-    setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
+    setObjectName(ToQString(element.Name));
     setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,13 +7,14 @@
 
 #include "toolkit/colours.h"
 #include "toolkit/font.h"
+#include "toolkit/strings.h"
 
 namespace zelvanor {
 
 TTextView::TTextView(const TPageElement& element, QWidget* parent, const TScale& scale)
     : QWidget(parent), element_(element)
 {
-    setObjectName(QString::fromLatin1(element.Name.data(), qsizetype(element.Name.size())));
+    setObjectName(ToQString(element.Name));
     setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setFont(UiFont(scale.ElementFontPixels));
     // It paints every pixel of its box, so nothing below it needs painting.
