@@ -51,10 +51,16 @@ class Snapshot:
 class Desktop:
     """A private X server with a window manager."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, depth=24, dpi=None, wm=True):
+        """A width x height screen of the given depth; dpi, when given, is
+        set as Xft.dpi (as desktops say 125 %, 150 %) before anything starts;
+        wm=False leaves the screen without a window manager."""
         self.number = None
         self.display = None
         self.size = (width, height)
+        self.depth = depth
+        self.dpi = dpi
+        self.wm = wm
         self.procs = []
 
     def __enter__(self):
@@ -73,7 +79,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0",
-             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+             f"{self.size[0]}x{self.size[1]}x{self.depth}", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         self.procs.append(xvfb)
         os.close(write_end)
@@ -84,6 +90,10 @@ class Desktop:
         self.number = int(number)
         self.display = f":{self.number}"
         wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, what="X server")
+        if self.dpi:
+            self.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n")
+        if not self.wm:
+            return
         wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(wm)
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
