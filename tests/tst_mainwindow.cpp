@@ -1,6 +1,7 @@
 // The main window: its start-up state, the entry list (mouse, keys and
 // type-ahead) and the page control's tabs.
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void arrowKeysBrowse();
     void mouseClickSelects();
     void tabClickKeepsListSelection();
+    void listKeepsItsSelection_data();
+    void listKeepsItsSelection();
     void ctrlTabWrapsAndListDoesNotFollow();
     void tabRowArrowKeys();
     void tabRowScrollsByWholeTabs();
@@ -299,6 +302,73 @@ void TestMainWindow::tabClickKeepsListSelection()
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QCOMPARE(form_->PageControl1->ActiveIndex(), 1);
     Q_UNUSED(tab);
+}
+
+void TestMainWindow::listKeepsItsSelection_data()
+{
+    // An entry is selected by a click (or not at all), a tab click shows
+    // another page, then the list is clicked at the target: an entry, or
+    // the blank area below the last entry (-1).
+    QTest::addColumn<bool>("preselected");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<int>("pageAfter");
+    QTest::addColumn<int>("reports");
+    const int left = Qt::LeftButton, right = Qt::RightButton, none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    // The selection is never lost, and nothing else happens.
+    QTest::newRow("click below the last entry") << true << left << none << false << -1 << 3 << 5 << 0;
+    QTest::newRow("double click below the last entry") << true << left << none << true << -1 << 3 << 5 << 0;
+    QTest::newRow("right click below the last entry") << true << right << none << false << -1 << 3 << 5 << 0;
+    QTest::newRow("Ctrl+click below the last entry") << true << left << ctrl << false << -1 << 3 << 5 << 0;
+    QTest::newRow("Ctrl+click on the selected entry") << true << left << ctrl << false << 3 << 3 << 5 << 0;
+    QTest::newRow("click below with nothing selected") << false << left << none << false << -1 << -1 << 5 << 0;
+    // Clicks on entries select as before.
+    QTest::newRow("click on the selected entry") << true << left << none << false << 3 << 3 << 3 << 1;
+    QTest::newRow("click on another entry") << true << left << none << false << 7 << 7 << 7 << 1;
+    QTest::newRow("Ctrl+click on another entry") << true << left << ctrl << false << 7 << 7 << 7 << 1;
+}
+
+void TestMainWindow::listKeepsItsSelection()
+{
+    QFETCH(bool, preselected);
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(bool, doubleClick);
+    QFETCH(int, target);
+    QFETCH(int, selectedAfter);
+    QFETCH(int, pageAfter);
+    QFETCH(int, reports);
+    TListBox* list = form_->ListBox1;
+    QWidget* viewport = list->viewport();
+    if (preselected)
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    QCOMPARE(list->SelectedIndex(), preselected ? 3 : -1);
+    form_->PageControl1->TabBar()->setCurrentIndex(5);  // as a tab click does
+    const QModelIndex current = list->currentIndex();
+    QSignalSpy reported(list, &TListBox::SelectionReported);
+
+    const QRect last = list->visualItemRect(list->item(kAbout));
+    const QPoint at = target < 0 ? QPoint(last.center().x(), last.bottom() + 40)
+                                 : list->visualItemRect(list->item(target)).center();
+    QVERIFY(target >= 0 || !list->indexAt(at).isValid());
+    const auto b = Qt::MouseButton(button);
+    const auto m = Qt::KeyboardModifiers(modifiers);
+    if (doubleClick) {
+        QTest::mouseClick(viewport, b, m, at);
+        QTest::mouseDClick(viewport, b, m, at);
+    } else {
+        QTest::mouseClick(viewport, b, m, at);
+    }
+
+    QCOMPARE(list->SelectedIndex(), selectedAfter);
+    QCOMPARE(list->selectedItems().size(), selectedAfter < 0 ? 0 : 1);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), pageAfter);
+    QCOMPARE(reported.size(), reports);
+    if (reports == 0)
+        QCOMPARE(list->currentIndex(), current);
 }
 
 void TestMainWindow::ctrlTabWrapsAndListDoesNotFollow()

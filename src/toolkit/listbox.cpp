@@ -160,12 +160,27 @@ bool TListBox::HandleCharacter(QKeyEvent* event)
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
     // A click on the entry that is already selected is reported too, so it
-    // shows that entry's page again after a tab click.
+    // shows that entry's page again after a tab click; Ctrl+click on it
+    // changes nothing.
     const QModelIndex index = indexAt(event->position().toPoint());
     const bool wasSelected = index.isValid() && selectionModel()->isSelected(index);
     QListWidget::mousePressEvent(event);
-    if (wasSelected && event->button() == Qt::LeftButton && selectionModel()->isSelected(index))
+    if (wasSelected && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier) &&
+        selectionModel()->isSelected(index))
         Q_EMIT SelectionReported();
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // Once an entry is selected, the list never loses its selection: only
+    // selecting another entry replaces it. A click on the blank area below
+    // the last entry, and Ctrl+click on the selected entry, change nothing.
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    const bool clears = (command & QItemSelectionModel::Deselect) ||
+                        (!index.isValid() && (command & QItemSelectionModel::Clear));
+    if (clears && SelectedIndex() >= 0)
+        return QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 void TListBox::focusInEvent(QFocusEvent* event)
