@@ -5,6 +5,7 @@
 // the user meets them.
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -139,6 +141,7 @@ private Q_SLOTS:
 
     // Font
     void uiFont();
+    void fontFallbackWarns_data();
     void fontFallbackWarns();
 
     // Captions
@@ -288,12 +291,35 @@ void TestElements::uiFont()
     QCOMPARE(LineMetricsOf(UiFont(17)).Height, 22);
 }
 
+void TestElements::fontFallbackWarns_data()
+{
+    // The font file the look-up is given, and what the warning says of it.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/tahoma.ttf")
+                             << QStringLiteral("font was not found (install the Debian package fonts-wine)");
+    // A Tahoma file cut short (its first 600 bytes), and an empty one.
+    QTest::newRow("truncated") << QStringLiteral(ZELVANOR_TEST_DATA "/tahoma-truncated.ttf")
+                               << QStringLiteral("font file " ZELVANOR_TEST_DATA "/tahoma-truncated.ttf cannot be read");
+    QTest::newRow("empty") << QStringLiteral("EMPTY") << QStringLiteral("font file EMPTY cannot be read");
+}
+
 void TestElements::fontFallbackWarns()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (file == QLatin1String("EMPTY")) {
+        file = dir.filePath(QStringLiteral("tahoma.ttf"));
+        says.replace(QLatin1String("EMPTY"), file);
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(file.startsWith(u'/'));
     std::FILE* warnings = std::tmpfile();
     QVERIFY(warnings);
-    const QString family = FindUiFontFamily(QStringLiteral("No Such Family Anywhere"),
-                                            {QStringLiteral("/nonexistent/tahoma.ttf")}, warnings);
+    const QString family = FindUiFontFamily(QStringLiteral("No Such Family Anywhere"), {file}, warnings);
     QCOMPARE(family, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     std::rewind(warnings);
     char buffer[512] = {};
@@ -302,6 +328,8 @@ void TestElements::fontFallbackWarns()
     const QString text = QString::fromUtf8(buffer, qsizetype(n));
     QVERIFY2(text.startsWith(QLatin1String("zelvanor: ")), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("No Such Family Anywhere")));
+    QVERIFY2(text.contains(says), qPrintable(text));
+    QCOMPARE(text.contains(QLatin1String("not found")), !QFile::exists(file));
     QCOMPARE(text.count(u'\n'), 1);
     QVERIFY(text.endsWith(u'\n'));
 }

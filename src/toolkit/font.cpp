@@ -109,6 +109,10 @@ QString FindUiFontFamily(const QString& family, const QStringList& files, std::F
     // name counts, not one that fontconfig would put in its place.
     if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
         return family;
+    // A file that is there but yields no font (cut short, empty, not
+    // readable) is named in the warning: installing the package again
+    // mends it, which "not found" would not suggest.
+    QStringList unreadable;
     for (const QString& file : files) {
         if (!QFile::exists(file))
             continue;
@@ -116,11 +120,18 @@ QString FindUiFontFamily(const QString& family, const QStringList& files, std::F
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty())
             return families.first();
+        unreadable << file;
     }
-    std::fprintf(warnings,
-                 "zelvanor: the %s font was not found (install the Debian package fonts-wine); "
-                 "using the default sans-serif font, so some texts may not fit their places\n",
-                 qPrintable(family));
+    if (unreadable.isEmpty())
+        std::fprintf(warnings,
+                     "zelvanor: the %s font was not found (install the Debian package fonts-wine); "
+                     "using the default sans-serif font, so some texts may not fit their places\n",
+                     qPrintable(family));
+    else
+        std::fprintf(warnings,
+                     "zelvanor: the %s font file %s cannot be read; "
+                     "using the default sans-serif font, so some texts may not fit their places\n",
+                     qPrintable(family), qPrintable(unreadable.join(QLatin1String(", "))));
     std::fflush(warnings);
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }

@@ -25,7 +25,8 @@ QString LoadUiFontFamily();
 // The look-up behind it: a font family of that name known to the system,
 // otherwise the family of the first of the font files that can be
 // registered with the application, otherwise the platform's general font
-// with a one-line warning written to `warnings`.
+// with a one-line warning written to `warnings`: that the font was not
+// found, or, when font files were there but none could be read, which.
 QString FindUiFontFamily(const QString& family, const QStringList& files, std::FILE* warnings);
 
 // The UI font, at the given pixel size.
