@@ -7,7 +7,7 @@ packages="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
 libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
-xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick
+xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3
 desktop-file-utils appstream dpkg-dev file
 clang libclang-rt-14-dev valgrind python3
 libbenchmark-dev"

@@ -163,9 +163,15 @@ constexpr int kPadding = 2;
 
 }  // namespace
 
+// The hint never takes the pointer: the element below it decides the
+// pointer's shape and gets the clicks (on X11 the window's input shape is
+// empty). Qt's xcb backend adds "stays on top" to every tooltip window and,
+// when the flag was not asked for, makes the window afresh on its first
+// show without giving the new one the empty input shape; asking for it
+// here keeps the first window.
 THintWindow::THintWindow()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                           Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("HintWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);

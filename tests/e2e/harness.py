@@ -2,6 +2,8 @@
 with xdotool for input, xwininfo/xprop for window facts, xclip for the
 clipboard and ImageMagick's import for screenshots."""
 
+import ctypes
+import hashlib
 import os
 import re
 import shutil
@@ -46,6 +48,29 @@ class Snapshot:
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
+
+
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def _xlibs():
+    """libX11 and libXfixes through ctypes, loaded once."""
+    if not hasattr(_xlibs, "libs"):
+        x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        _xlibs.libs = (x11, xfixes)
+    return _xlibs.libs
 
 
 class Desktop:
@@ -176,6 +201,29 @@ class Desktop:
 
     def prop(self, window, name):
         return self.run(["xprop", "-id", str(window), name]).stdout.strip()
+
+    def cursor(self):
+        """The pointer's image as the X server shows it now (XFixes): its
+        size, hot spot, pixels (as a digest) and name, to compare with the
+        image seen at a place of known shape."""
+        x11, xfixes = _xlibs()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open {self.display}")
+        try:
+            found = xfixes.XFixesGetCursorImage(display)
+            if not found:
+                raise RuntimeError("no cursor image (XFixes missing?)")
+            image = found.contents
+            digest = hashlib.sha1()
+            for i in range(image.width * image.height):
+                digest.update((image.pixels[i] & 0xFFFFFFFF).to_bytes(4, "little"))
+            shape = (image.width, image.height, image.xhot, image.yhot, digest.hexdigest(),
+                     (image.name or b"").decode("latin-1"))
+            x11.XFree(found)
+            return shape
+        finally:
+            x11.XCloseDisplay(display)
 
 
 class App:

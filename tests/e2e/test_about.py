@@ -15,7 +15,9 @@ LABEL_WMZ = (GROUP[0] + 9 + 30, GROUP[1] + 41 + 6)
 LABEL_SMS = (GROUP[0] + 9 + 20, GROUP[1] + 60 + 6)
 LABEL56 = (107 + 48 + 15, 32 + 83 + 6)
 LABEL59 = (107 + 141 + 100, 32 + 104 + 6)
+ELSEWHERE = (300, 150)
 LIME = (0, 255, 0)
+INFO_BK = (0xFF, 0xFF, 0xE1)
 
 
 class Purses(E2ETest):
@@ -76,3 +78,39 @@ class Links(E2ETest):
             self.assertEqual(self.opened()[-1], address)
         # The program is still running and did not wait.
         self.assertIsNone(self.app.proc.poll())
+
+    def test_pointer_under_a_hint_belongs_to_the_link_below(self):
+        """A hint never takes the pointer: where the hint of a purse lies over
+        "sms2wmr", a pointer that jumps there shows the pointing hand at
+        once, and a click there opens the link."""
+        app, d = self.app, self.desktop
+        # The pointer's images over a link and over bare background.
+        app.move(*LABEL56)
+        time.sleep(0.3)
+        hand = d.cursor()
+        app.move(*ELSEWHERE)
+        time.sleep(0.3)
+        arrow = d.cursor()
+        self.assertNotEqual(hand, arrow)
+        # Near the bottom left of each purse; its hint then spans "sms2wmr"
+        # (group x 9 to 53, y 60 to 72) around the target.
+        target = (GROUP[0] + 9 + 18, GROUP[1] + 60 + 6)
+        for opened, (name, purse) in enumerate([("Label_wmr", (GROUP[0] + 14, GROUP[1] + 22 + 11)),
+                                                ("Label_wmz", (GROUP[0] + 14, GROUP[1] + 41 + 1))], start=1):
+            with self.subTest(name):
+                app.move(*ELSEWHERE)
+                time.sleep(0.6)
+                app.move(*purse)
+                wait_until(lambda: app.snapshot().pixel(*target) == INFO_BK, timeout=3,
+                           what=f"the hint of {name} over sms2wmr")
+                app.move(*target)
+                seen = []
+                try:
+                    wait_until(lambda: seen.append(d.cursor()) or seen[-1] == hand, timeout=1.0, interval=0.05,
+                               what="the pointing hand")
+                except AssertionError:
+                    self.fail(f"under the hint of {name} the pointer shows {seen[-1][-1] or seen[-1]}, "
+                              f"not the hand ({hand[-1]})")
+                d.xdotool("click", 1)
+                wait_until(lambda: len(self.opened()) == opened, what="the opener to receive the address")
+                self.assertEqual(self.opened()[-1], "http://sms2wmr.example/index/0-10")
