@@ -16,6 +16,7 @@
 #include "toolkit/pagecontrol.h"
 #include "toolkit/services.h"
 #include "toolkit/strings.h"
+#include "toolkit/x11window.h"
 
 namespace zelvanor {
 
@@ -51,6 +52,8 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ZelvanoR"));
+    // Taskbars and iconified windows read the application title instead.
+    x11::SetIconName(*this, QString::fromLatin1(kApplicationTitle));
     setFont(UiFont(scale.WindowFontPixels));
     resize(scale.Size(kClientSize));
     new THintController(this);

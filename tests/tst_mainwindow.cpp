@@ -42,6 +42,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startUpState();
+    void iconNameDiffersFromCaption();
     void listEntriesAndTabs();
     void typeAhead_data();
     void typeAhead();
@@ -116,6 +117,14 @@ void TestMainWindow::startUpState()
     QVERIFY(!viewer_->isVisible());
     for (int i = 0; i < kAbout; ++i)
         QVERIFY(!form_->Page(i)->isVisible());
+}
+
+// Taskbars and iconified windows show the icon name, the title bar the
+// caption: the two differ in letter case only.
+void TestMainWindow::iconNameDiffersFromCaption()
+{
+    QCOMPARE(form_->windowTitle(), QStringLiteral("ZelvanoR"));
+    QCOMPARE(form_->windowIconText(), QStringLiteral("zelvanor"));
 }
 
 void TestMainWindow::listEntriesAndTabs()

@@ -1,5 +1,7 @@
 #include "toolkit/x11window.h"
 
+#include <QEvent>
+#include <QString>
 #include <QWidget>
 #include <QtGui/qtguiglobal.h>
 
@@ -58,11 +60,60 @@ xcb_window_t RootOf(xcb_connection_t* c)
     return it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+void ChangeTextProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                        const QByteArray& text)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8, uint32_t(text.size()),
+                        text.constData());
+}
+
+// Writes a window's icon name on its native window each time Qt makes one.
+class TIconNameKeeper final : public QObject {
+public:
+    TIconNameKeeper(QWidget& window, const QString& name) : QObject(&window), window_(window), name_(name)
+    {
+        window_.installEventFilter(this);
+        if (window_.internalWinId())
+            Write();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::WinIdChange && window_.internalWinId())
+            Write();
+        return false;
+    }
+
+private:
+    void Write()
+    {
+        xcb_connection_t* c = Connection();
+        if (!c)
+            return;
+        const auto id = xcb_window_t(window_.internalWinId());
+        // WM_ICON_NAME is Latin-1 text, _NET_WM_ICON_NAME UTF-8.
+        ChangeTextProperty(c, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, name_.toLatin1());
+        ChangeTextProperty(c, id, Atom(c, "_NET_WM_ICON_NAME"), Atom(c, "UTF8_STRING"), name_.toUtf8());
+        xcb_flush(c);
+    }
+
+    QWidget& window_;
+    const QString name_;
+};
+
 }  // namespace
 
 bool IsActive()
 {
     return Connection() != nullptr;
+}
+
+void SetIconName(QWidget& window, const QString& name)
+{
+    window.setWindowIconText(name);
+    if (!Connection() || !window.isWindow())
+        return;
+    new TIconNameKeeper(window, name);
 }
 
 void SkipTaskbarBeforeShow(QWidget& window)
@@ -111,6 +162,11 @@ bool IsActive()
 }
 
 void SkipTaskbarBeforeShow(QWidget&) {}
+
+void SetIconName(QWidget& window, const QString& name)
+{
+    window.setWindowIconText(name);
+}
 
 std::optional<bool> IsStackedAbove(const QWidget&, const QWidget&)
 {

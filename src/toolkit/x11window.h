@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace zelvanor::x11 {
@@ -17,6 +18,14 @@ bool IsActive();
 // the window is hidden, right before every show: the window manager drops
 // the state when a window is hidden. Creates the native window if needed.
 void SkipTaskbarBeforeShow(QWidget& window);
+
+// Gives a top-level window an icon name apart from its title: the name
+// that taskbars and iconified windows show. Sets the widget's icon text
+// and, on X11, WM_ICON_NAME and _NET_WM_ICON_NAME on its native window,
+// now and whenever the native window is made afresh (Qt 6.4 writes only
+// _NET_WM_ICON_NAME itself). The properties outlive hiding and minimising.
+// Call it once per window.
+void SetIconName(QWidget& window, const QString& name);
 
 // Whether `upper` lies above `lower` in the window manager's stacking order
 // (_NET_CLIENT_LIST_STACKING); unknown when either is not managed or the

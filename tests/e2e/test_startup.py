@@ -18,6 +18,27 @@ class StartUp(E2ETest):
         # The viewer exists but is not shown.
         self.assertEqual(d.visible_windows("Просмотр"), [])
 
+    def test_taskbar_name_and_caption(self):
+        """Taskbars and iconified windows show the icon name "zelvanor"; the
+        title bar shows "ZelvanoR". Both stay through minimising and
+        restoring."""
+        d, app = self.desktop, self.app
+        names = {
+            "WM_NAME": 'WM_NAME(STRING) = "ZelvanoR"',
+            "_NET_WM_NAME": '_NET_WM_NAME(UTF8_STRING) = "ZelvanoR"',
+            "WM_ICON_NAME": 'WM_ICON_NAME(STRING) = "zelvanor"',
+            "_NET_WM_ICON_NAME": '_NET_WM_ICON_NAME(UTF8_STRING) = "zelvanor"',
+        }
+        for step in ("shown", "minimised", "restored"):
+            if step == "minimised":
+                d.xdotool("windowminimize", "--sync", app.main)
+            if step == "restored":
+                d.xdotool("windowactivate", "--sync", app.main)
+                time.sleep(0.3)
+            for name, expected in names.items():
+                with self.subTest(step=step, property=name):
+                    self.assertEqual(d.prop(app.main, name), expected)
+
     def test_nothing_selected_and_about_shown(self):
         app = self.app
         shot = app.snapshot()
