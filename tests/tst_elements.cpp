@@ -172,6 +172,8 @@ private Q_SLOTS:
     void tabMovesOnFromABlock();
     void rightClickFocusesAndOffersCopyAndSelectAll();
     void selectionShownOnlyWhileFocused();
+    void selectionFillsWholeLines_data();
+    void selectionFillsWholeLines();
 
     // The button
     void buttonClicks_data();
@@ -963,6 +965,164 @@ void TestElements::selectionShownOnlyWhileFocused()
 
     memo->setFocus(Qt::OtherFocusReason);
     QCOMPARE(CountColour(Grab(memo), memo->rect(), highlight), shown);
+}
+
+void TestElements::selectionFillsWholeLines_data()
+{
+    // How the selection is made: "all" (Ctrl+A), "keys" (a click at
+    // `from`, then Shift with the keys in `keys`: d/u/l/r for the arrows,
+    // e for End), or "drag" (the left button from `from` to `to`).
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Select All over four lines") << kTk65600b << "Memo46" << "all" << QPoint() << QPoint() << "";
+    QTest::newRow("Shift+keys over three lines, partly") << kTk65600b << "Memo46" << "keys" << QPoint(100, 6)
+                                                          << QPoint() << "ddlll";
+    QTest::newRow("Shift+keys within a line") << kTk65600b << "Memo42" << "keys" << QPoint(30, 6) << QPoint()
+                                              << "rrrrrrrr";
+    QTest::newRow("Shift+keys scrolling the block") << kTk65600b << "Memo41" << "keys" << QPoint(200, 6)
+                                                    << QPoint() << "dde";
+    QTest::newRow("mouse across two lines") << kTk65600b << "Memo46" << "drag" << QPoint(60, 6) << QPoint(200, 19)
+                                            << "";
+    QTest::newRow("mouse within a line") << kEmif07 << "Memo47" << "drag" << QPoint(8, 6) << QPoint(40, 6) << "";
+    QTest::newRow("Select All over three lines, last partly hidden") << kEmif07 << "Memo50" << "all" << QPoint() << QPoint() << "";
+}
+
+// While the block has the focus, the selection fills each selected line
+// solidly from its top to the next line's top (13 pixels), from where the
+// selection starts to where it ends; the selected text shows in the
+// selection's text colour, and everything else is drawn as without a
+// selection.
+void TestElements::selectionFillsWholeLines()
+{
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QString, keys);
+    ShowPage(page);
+    TTextBlock* memo = Block(qPrintable(name));
+    QVERIFY(memo);
+    QWindow* window = form_->windowHandle();
+    if (how == QLatin1String("all")) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, QPoint(10, 6)));
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    } else if (how == QLatin1String("keys")) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, from));
+        const std::map<QChar, Qt::Key> arrows = {{u'd', Qt::Key_Down}, {u'u', Qt::Key_Up}, {u'l', Qt::Key_Left},
+                                                 {u'r', Qt::Key_Right}, {u'e', Qt::Key_End}};
+        for (QChar k : keys)
+            QTest::keyClick(memo, arrows.at(k), Qt::ShiftModifier);
+    } else {
+        QTest::mousePress(window, Qt::LeftButton, {}, InWindow(memo, from));
+        QTest::mouseMove(window, InWindow(memo, (from + to) / 2));
+        QTest::mouseMove(window, InWindow(memo, to));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(memo, to));
+    }
+    QCOMPARE(QApplication::focusWidget(), memo);
+    const QTextCursor cursor = memo->textCursor();
+    QVERIFY(cursor.hasSelection());
+    if (how == QLatin1String("all"))
+        QCOMPARE(cursor.selectedText(), memo->toPlainText().replace(u'\n', QChar::ParagraphSeparator));
+    const QImage selected = Grab(memo);
+    const QRect caret = memo->cursorRect().adjusted(-1, 0, 1, 0);
+    // The same block without the selection, the caret where it was.
+    const int scrolled = memo->verticalScrollBar()->value();
+    QTextCursor plain = cursor;
+    plain.clearSelection();
+    memo->setTextCursor(plain);
+    memo->verticalScrollBar()->setValue(scrolled);
+    const QImage unselected = Grab(memo);
+    QCOMPARE(memo->cursorRect().adjusted(-1, 0, 1, 0), caret);
+
+    const QColor fill = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor fillText = QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
+    const QColor ink = ColourOf(memo->Element().FontColor);
+    const int pitch = memo->LinePitch();
+    QCOMPARE(pitch, 13);
+    const auto xOf = [&](int position) {
+        QTextCursor at(memo->document());
+        at.setPosition(position);
+        return memo->cursorRect(at).x();
+    };
+
+    // The lines in view, top to bottom, each with its first and last
+    // position in the text (the line break included).
+    struct TLine {
+        int Start, End;
+        qreal Left, Right;
+    };
+    QList<TLine> lines;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+        for (int i = 0; i < b.layout()->lineCount(); ++i) {
+            const QTextLine line = b.layout()->lineAt(i);
+            const int start = b.position() + line.textStart();
+            const qreal x = b.layout()->position().x();
+            lines.append({start, start + line.textLength(), x + line.naturalTextRect().left(),
+                          x + line.naturalTextRect().right()});
+        }
+    const int firstInView = memo->verticalScrollBar()->value() / pitch;
+    QCOMPARE(memo->verticalScrollBar()->value() % pitch, 0);
+    int filledLines = 0;
+    for (int row = 0; row * pitch < selected.height(); ++row) {
+        const int index = firstInView + row;
+        const QRect slot(0, row * pitch, selected.width(), qMin(pitch, selected.height() - row * pitch));
+        // The columns the fill covers on the slot's first row; every row of
+        // the slot must cover the same.
+        QList<int> columns;
+        for (int x = 0; x < selected.width(); ++x) {
+            const QColor c = selected.pixelColor(x, slot.top());
+            if (c == fill || c == fillText)
+                columns << x;
+        }
+        const bool inSelection = index < lines.size() && lines[index].Start < cursor.selectionEnd() &&
+                                 lines[index].End >= cursor.selectionStart() &&
+                                 !(lines[index].End == cursor.selectionStart() && index + 1 < lines.size() &&
+                                   lines[index + 1].Start == cursor.selectionStart() &&
+                                   lines[index].End > lines[index].Start);
+        for (int y = slot.top(); y <= slot.bottom(); ++y) {
+            for (int x = 0; x < selected.width(); ++x) {
+                if (caret.contains(x, y))
+                    continue;
+                const QColor now = selected.pixelColor(x, y);
+                const QColor before = unselected.pixelColor(x, y);
+                if (!columns.contains(x)) {
+                    QVERIFY2(now == before, qPrintable(QStringLiteral("line %1: pixel %2,%3 changed outside the fill")
+                                                           .arg(index).arg(x).arg(y)));
+                    continue;
+                }
+                // Solid from the line's top to the next line's top, the
+                // selected letters in the selection's text colour.
+                const QColor expected = before == ink ? fillText : fill;
+                QVERIFY2(now == expected, qPrintable(QStringLiteral("line %1: pixel %2,%3 is %4, not %5")
+                                                         .arg(index).arg(x).arg(y).arg(now.name(), expected.name())));
+            }
+        }
+        if (columns.isEmpty()) {
+            QVERIFY2(!inSelection || lines[index].Start == lines[index].End,
+                     qPrintable(QStringLiteral("line %1 is selected but not filled").arg(index)));
+            continue;
+        }
+        ++filledLines;
+        QVERIFY(inSelection);
+        // One stretch, from where the selection starts on the line (or the
+        // line's text) to where it ends (or past the line's text).
+        QCOMPARE(columns.last() - columns.first() + 1, columns.size());
+        const TLine& line = lines[index];
+        if (cursor.selectionStart() > line.Start)
+            QCOMPARE(columns.first(), xOf(cursor.selectionStart()));
+        else
+            QCOMPARE(columns.first(), qFloor(line.Left));
+        if (cursor.selectionEnd() <= line.End)
+            QCOMPARE(columns.last() + 1, xOf(cursor.selectionEnd()));
+        else
+            QVERIFY(columns.last() + 1 >= qCeil(line.Right));
+    }
+    QVERIFY(filledLines >= 1);
 }
 
 // ---------------------------------------------------------------- the button

@@ -1,8 +1,11 @@
 #include "toolkit/textblock.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBitmap>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -13,6 +16,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QtMath>
 #include <utility>
 #include <vector>
 
@@ -147,12 +151,15 @@ void TTextBlock::SnapToLine(int value)
 void TTextBlock::ApplyColours()
 {
     if (palette().color(QPalette::Base) == ColourOf(TColour::clBtnFace) &&
-        palette().color(QPalette::Text) == ColourOf(element_.FontColor))
+        palette().color(QPalette::Text) == ColourOf(element_.FontColor) &&
+        palette().color(QPalette::Active, QPalette::Highlight) == QColor(Qt::transparent))
         return;
     // The block is drawn in the button face colour. Its selection shows in
     // the desktop's selection colours only while it has the focus: without
     // the focus the text control draws the selection in the inactive
-    // colours, which are made the block's own.
+    // colours, which are made the block's own. With the focus the block
+    // fills the selected lines itself (paintEvent): the control's own fill
+    // is made transparent.
     const QColor face = ColourOf(TColour::clBtnFace);
     const QColor text = ColourOf(element_.FontColor);
     QPalette pal = palette();
@@ -161,6 +168,7 @@ void TTextBlock::ApplyColours()
     pal.setColor(QPalette::Text, text);
     pal.setColor(QPalette::Inactive, QPalette::Highlight, face);
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    pal.setColor(QPalette::Active, QPalette::Highlight, Qt::transparent);
     setPalette(pal);
 }
 
@@ -169,11 +177,118 @@ void TTextBlock::paintEvent(QPaintEvent* event)
     // System colours are looked up as the block is drawn, so a new desktop
     // palette shows at once.
     ApplyColours();
+    const TSelectionFill fill = SelectionFill();
     {
         QPainter painter(viewport());
         painter.fillRect(event->rect(), ColourOf(TColour::clBtnFace));
+        const QRegion lines = fill.Lines & event->rect();
+        if (!lines.isEmpty()) {
+            painter.setClipRegion(lines);
+            painter.fillRect(lines.boundingRect(), SelectionColour());
+        }
     }
     QTextEdit::paintEvent(event);
+    DrawSelectedText(fill.Uncovered & event->rect());
+}
+
+// The selection fills each selected line from its top to the next line's
+// top, as far across as the text control takes it (the selected letters,
+// and a short mark for a selected line break). The control fills only the
+// height of the font's letters (at 96 pixels per inch from two pixels
+// below the line's top to one row into the next line) and draws the selected text in the selection's text
+// colour within that fill; the block fills whole lines under the text and
+// draws the selected text again where the control's fill does not reach.
+// How far across each line the control takes the selection is read from
+// its own drawing of the selection.
+TTextBlock::TSelectionFill TTextBlock::SelectionFill() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!selectionShown_ || !cursor.hasSelection())
+        return {};
+    const QSize size = viewport()->size();
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int ascent = LineMetricsOf(font()).Ascent;
+
+    // The control's fill, drawn as it draws it: opaque where it fills.
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QList<QTextBlock> selected;
+    {
+        QPainter painter(&drawn);
+        painter.translate(-scroll);
+        painter.setPen(Qt::transparent);
+        for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid();
+             block = block.next()) {
+            const int start = cursor.selectionStart() - block.position();
+            const int end = cursor.selectionEnd() - block.position();
+            if (end <= 0)
+                break;
+            if (start >= block.length())
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = end - start;
+            range.format.setBackground(Qt::black);
+            range.format.setForeground(QBrush(Qt::NoBrush));
+            block.layout()->draw(&painter, QPointF(), {range});
+            selected << block;
+        }
+    }
+
+    // Each line of a selected block: the columns filled across the middle
+    // of the control's fill, over the line's full height.
+    TSelectionFill fill;
+    for (const QTextBlock& block : selected) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal top = layout->position().y() + line.y() - scroll.y();
+            const int middle = qFloor(top + line.height() / 2);
+            const int lineTop = qRound(top + line.ascent()) - ascent;
+            if (middle < 0 || middle >= size.height() || lineTop + pitch_ <= 0 || lineTop >= size.height())
+                continue;
+            const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(middle));
+            for (int x = 0; x < size.width();) {
+                if (qAlpha(row[x]) == 0) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < size.width() && qAlpha(row[x]) != 0)
+                    ++x;
+                fill.Lines += QRect(from, lineTop, x - from, pitch_);
+            }
+        }
+    }
+    if (!fill.Lines.isEmpty())
+        fill.Uncovered = fill.Lines - QRegion(QBitmap::fromImage(drawn.createAlphaMask()));
+    return fill;
+}
+
+// The desktop's selection colour (the block's own palette holds a
+// transparent one for the text control).
+QColor TTextBlock::SelectionColour() const
+{
+    return QApplication::palette(this).color(QPalette::Active, QPalette::Highlight);
+}
+
+// The selected text where the control's fill does not reach: the fill
+// colour, then the text in the selection's text colour.
+void TTextBlock::DrawSelectedText(const QRegion& region)
+{
+    if (region.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setClipRegion(region);
+    painter.fillRect(region.boundingRect(), SelectionColour());
+    painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QRectF clip = region.boundingRect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF box = document()->documentLayout()->blockBoundingRect(block);
+        if (box.intersects(clip))
+            block.layout()->draw(&painter, QPointF());
+    }
 }
 
 void TTextBlock::keyPressEvent(QKeyEvent* event)
@@ -186,6 +301,12 @@ void TTextBlock::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
+void TTextBlock::focusInEvent(QFocusEvent* event)
+{
+    selectionShown_ = true;
+    QTextEdit::focusInEvent(event);
+}
+
 void TTextBlock::focusOutEvent(QFocusEvent* event)
 {
     // The block keeps the focus while its own context menu is open, so the
@@ -194,6 +315,7 @@ void TTextBlock::focusOutEvent(QFocusEvent* event)
         event->accept();
         return;
     }
+    selectionShown_ = false;
     QTextEdit::focusOutEvent(event);
 }
 

@@ -8,6 +8,7 @@
 // text the same way from the same document set-up.
 #pragma once
 
+#include <QRegion>
 #include <QTextEdit>
 
 #include "catalogue/catalogue.h"
@@ -69,16 +70,30 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Where the selection fills whole lines, in viewport coordinates: all
+    // of it, and the part the text control leaves to the block.
+    struct TSelectionFill {
+        QRegion Lines;
+        QRegion Uncovered;
+    };
+
     void ApplyColours();
     void SnapToLine(int value);
+    TSelectionFill SelectionFill() const;
+    QColor SelectionColour() const;
+    void DrawSelectedText(const QRegion& region);
 
     const TPageElement& element_;
     int pitch_ = kLineHeight;
     int scrolled_ = 0;
+    // Whether the text control shows the selection: it does while it has
+    // the focus, as its own focus events tell it.
+    bool selectionShown_ = false;
 };
 
 }  // namespace zelvanor
