@@ -3,11 +3,18 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QScreen>
+#include <cstdio>
 #include <memory>
 
 #include "Imgview.h"
+#include "commandline.h"
 #include "main.h"
 #include "toolkit/icon.h"
+#include "toolkit/platform/deeppaint.h"
+#include "toolkit/platform/display.h"
+#include "toolkit/platform/sessionbus.h"
+#include "toolkit/platform/windowwatch.h"
 
 namespace zelvanor {
 namespace {
@@ -40,10 +47,37 @@ private:
 
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
 {
+    // The command line is the program's alone: Qt never sees it.
+    const TCommandLine commandLine = ParseCommandLine(argc, argv);
+    switch (commandLine.Action) {
+    case TCommandAction::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case TCommandAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case TCommandAction::Run: break;
+    }
+    for (const std::string& argument : commandLine.Ignored)
+        std::fputs(IgnoredArgumentLine(argument).c_str(), stderr);
+
+    const TDisplayEnvironment environment = TDisplayEnvironment::FromProcess();
+    const TPlatformChoice platform = ChoosePlatform(environment);
+    if (!platform.Refusal.empty()) {
+        std::fprintf(stderr, "%s\n", platform.Refusal.c_str());
+        return 1;
+    }
     // Qt scales by whole factors only; the rest of the screen's resolution
     // reaches the windows as their own scaling rule (ScreenScale).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> application =
+        OpenApplication(environment, platform, argc > 0 ? argv[0] : nullptr);
+    QApplication& app = *application;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int depth = screen ? screen->depth() : 0;
+    if (const std::string refusal = ScreenDepthRefusal(depth); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
+    if (PaintsThroughDeepImage(depth))
+        PaintWindowsThroughDeepImages(app);
+    AvoidLaunchingSessionBus();
     SetUpApplication(app);
     // The application's icon, before either window: neither has one of its
     // own, so both show this one.
@@ -60,6 +94,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     if (options.ShowCommand == TShowCommand::Maximized)
         form1->AllowLauncherMaximize();
     ShowMainWindow(*form1, options.ShowCommand);
+    CloseWhenDestroyedFromOutside(*form1);
     const int code = QApplication::exec();
     watch.reset();
     form2.reset();
