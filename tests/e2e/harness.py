@@ -133,12 +133,17 @@ class Desktop:
                 p.kill()
 
     def env(self, extra=None):
+        """The environment of programs on this screen; a None in extra
+        removes that variable."""
         env = dict(os.environ)
         env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)
-        if extra:
-            env.update(extra)
+        for name, value in (extra or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         return env
 
     def run(self, args, check=True, input=None):
@@ -229,9 +234,11 @@ class Desktop:
 class App:
     """The zelvanor binary running on a desktop."""
 
-    def __init__(self, desktop, extra_env=None):
+    def __init__(self, desktop, extra_env=None, args=(), wrapper=()):
+        """Starts the binary with args, under the wrapper command if one is
+        given (strace ...), and waits for its main window."""
         self.desktop = desktop
-        self.proc = subprocess.Popen([BINARY], env=desktop.env(extra_env), stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen([*wrapper, BINARY, *args], env=desktop.env(extra_env), stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         self.main = wait_until(lambda: self._find("ZelvanoR"), what="the main window")
         self.origin = self.desktop.geometry(self.main)[:2]

@@ -55,9 +55,11 @@ bool LaunchedBusOnDisplay()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
     const passwd* user = ::getpwuid(::getuid());
     const std::string machine = MachineId();
-    if (!c || !user || machine.empty())
+    if (!user || machine.empty())
         return false;
     const std::string name = std::string("_DBUS_SESSION_BUS_SELECTION_") + user->pw_name + "_" + machine;
     const auto free = [](void* p) { std::free(p); };

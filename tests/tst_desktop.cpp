@@ -1,0 +1,295 @@
+// What the program decides about its desktop before and right after the
+// application object exists: the command line, the display to open and the
+// line printed when none opens, the screen depths it draws on, the session
+// bus; and windows painted through a 32-bit image look exactly as windows
+// painted directly.
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commandline.h"
+#include "fakes.h"
+#include "toolkit/listbox.h"
+#include "toolkit/platform/deeppaint.h"
+#include "toolkit/platform/display.h"
+#include "toolkit/platform/sessionbus.h"
+
+using namespace zelvanor;
+using namespace zelvanor::testing;
+
+using TArguments = std::vector<std::string>;
+Q_DECLARE_METATYPE(TArguments)
+Q_DECLARE_METATYPE(TCommandAction)
+
+namespace {
+
+TCommandLine Parse(const TArguments& arguments)
+{
+    std::vector<const char*> argv{"zelvanor"};
+    for (const std::string& a : arguments)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    return ParseCommandLine(int(argv.size()) - 1, argv.data());
+}
+
+QImage WindowImage(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The main window on the About page, then on the first page with its
+// entry selected, and the viewer, as the screen shows them; and whether
+// both windows painted through an effect.
+std::vector<QImage> ShootWindows(bool& throughEffects)
+{
+    TFakeClipboard clipboard;
+    TFakeOpener opener;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm2> viewer;
+    if (!OpenWindows(form, viewer, clipboard, opener))
+        return {};
+    std::vector<QImage> shots{WindowImage(*form)};
+    // A repaint of part of the window only.
+    form->ListBox1->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    shots.push_back(WindowImage(*form));
+    form->Button1Click();
+    if (!QTest::qWaitForWindowExposed(viewer.get()))
+        return {};
+    shots.push_back(WindowImage(*viewer));
+    throughEffects = form->graphicsEffect() && viewer->graphicsEffect();
+    return shots;
+}
+
+}  // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandLine_data();
+    void commandLine();
+    void ignoredArgumentLine_data();
+    void ignoredArgumentLine();
+    void usageAndVersion();
+    void platformChoice_data();
+    void platformChoice();
+    void displayFailureLine_data();
+    void displayFailureLine();
+    void screenDepth_data();
+    void screenDepth();
+    void sessionBusEnvironmentIsLeftAsItWas();
+    void windowsThroughDeepImagesLookTheSame();
+};
+
+void TestDesktop::commandLine_data()
+{
+    QTest::addColumn<TArguments>("arguments");
+    QTest::addColumn<TCommandAction>("action");
+    QTest::addColumn<TArguments>("ignored");
+    const auto run = TCommandAction::Run, help = TCommandAction::Help, version = TCommandAction::Version;
+    QTest::newRow("none") << TArguments{} << run << TArguments{};
+    QTest::newRow("--help") << TArguments{"--help"} << help << TArguments{};
+    QTest::newRow("-h") << TArguments{"-h"} << help << TArguments{};
+    QTest::newRow("--version") << TArguments{"--version"} << version << TArguments{};
+    QTest::newRow("-v") << TArguments{"-v"} << version << TArguments{};
+    QTest::newRow("the first of help and version decides") << TArguments{"-v", "--help"} << version
+                                                           << TArguments{};
+    QTest::newRow("nothing is reported when not starting") << TArguments{"--bogus", "-h"} << help
+                                                           << TArguments{};
+    QTest::newRow("Qt's options and others are ignored, in order")
+        << TArguments{"-reverse", "-style", "fusion", "/etc/passwd", "--bogus"} << run
+        << TArguments{"-reverse", "-style", "fusion", "/etc/passwd", "--bogus"};
+    QTest::newRow("near misses") << TArguments{"--HELP", "-version", "--help=1", "-hv", ""} << run
+                                 << TArguments{"--HELP", "-version", "--help=1", "-hv", ""};
+}
+
+void TestDesktop::commandLine()
+{
+    QFETCH(TArguments, arguments);
+    QFETCH(TCommandAction, action);
+    QFETCH(TArguments, ignored);
+    const TCommandLine line = Parse(arguments);
+    QCOMPARE(line.Action, action);
+    QCOMPARE(line.Ignored, ignored);
+}
+
+void TestDesktop::ignoredArgumentLine_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << QByteArray("--bogus") << QByteArray("zelvanor: ignoring argument '--bogus'\n");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("zelvanor: ignoring argument ''\n");
+    QTest::newRow("line end stays on the line")
+        << QByteArray("a\nb\tc\x7f") << QByteArray("zelvanor: ignoring argument 'a\\x0ab\\x09c\\x7f'\n");
+    QTest::newRow("UTF-8 as it is") << QByteArray("файл") << QByteArray("zelvanor: ignoring argument 'файл'\n");
+}
+
+void TestDesktop::ignoredArgumentLine()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, line);
+    QCOMPARE(QByteArray::fromStdString(IgnoredArgumentLine(argument.toStdString())), line);
+}
+
+void TestDesktop::usageAndVersion()
+{
+    QCOMPARE(VersionText(), std::string("zelvanor 1.0.0.0\n"));
+    const std::string usage = UsageText();
+    for (const char* text : {"--help", "--version", "no other arguments", "DISPLAY", "WAYLAND_DISPLAY",
+                             "QT_QPA_PLATFORM"})
+        QVERIFY2(usage.find(text) != std::string::npos, text);
+    QVERIFY(usage.back() == '\n');
+}
+
+void TestDesktop::platformChoice_data()
+{
+    QTest::addColumn<QString>("qtPlatform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("platforms");
+    QTest::addColumn<bool>("ours");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("X11 session") << "" << ":0" << "" << "xcb" << true << false;
+    QTest::newRow("Wayland session with XWayland: X11") << "" << ":0" << "wayland-0" << "xcb" << true << false;
+    QTest::newRow("Wayland session without XWayland") << "" << "" << "wayland-0" << "wayland" << true << false;
+    QTest::newRow("the user's platform wins") << "wayland" << ":0" << "wayland-0" << "wayland" << false << false;
+    QTest::newRow("the user's platform, no display") << "offscreen" << "" << "" << "offscreen" << false << false;
+    QTest::newRow("no session") << "" << "" << "" << "" << false << true;
+}
+
+void TestDesktop::platformChoice()
+{
+    QFETCH(QString, qtPlatform);
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, platforms);
+    QFETCH(bool, ours);
+    QFETCH(bool, refused);
+    const TPlatformChoice choice =
+        ChoosePlatform({qtPlatform.toStdString(), display.toStdString(), waylandDisplay.toStdString()});
+    QCOMPARE(QString::fromStdString(choice.Platforms), platforms);
+    QCOMPARE(choice.Ours, ours);
+    if (refused) {
+        QCOMPARE(choice.Refusal, std::string("zelvanor: neither DISPLAY nor WAYLAND_DISPLAY is set; the program "
+                                             "needs a graphical desktop session"));
+    } else {
+        QVERIFY(choice.Refusal.empty());
+    }
+}
+
+void TestDesktop::displayFailureLine_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("platforms");
+    QTest::addColumn<bool>("waylandInstalled");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("X display") << ":77" << "" << "xcb" << true << "zelvanor: cannot open the X display ':77'";
+    QTest::newRow("X, plugin arguments") << "garbage" << "" << "xcb:foo=1" << true
+                                         << "zelvanor: cannot open the X display 'garbage'";
+    QTest::newRow("X, DISPLAY not set") << "" << "" << "xcb" << true
+                                        << "zelvanor: cannot open an X display (DISPLAY is not set)";
+    QTest::newRow("Wayland, default display") << "" << "" << "wayland" << true
+                                              << "zelvanor: cannot open the Wayland display 'wayland-0'";
+    QTest::newRow("Wayland display named") << "" << "wayland-1" << "wayland-egl" << true
+                                           << "zelvanor: cannot open the Wayland display 'wayland-1'";
+    QTest::newRow("Wayland support missing")
+        << "" << "wayland-1" << "wayland" << false
+        << "zelvanor: cannot open the Wayland display 'wayland-1' (Qt's Wayland platform is not installed: "
+           "Debian package qt6-wayland)";
+    QTest::newRow("every one tried") << ":77" << "" << "wayland;xcb;" << true
+                                     << "zelvanor: cannot open the Wayland display 'wayland-0' or the X display ':77'";
+    QTest::newRow("another platform") << "" << "" << "eglfs" << true << "zelvanor: cannot open the Qt platform 'eglfs'";
+}
+
+void TestDesktop::displayFailureLine()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, platforms);
+    QFETCH(bool, waylandInstalled);
+    QFETCH(QString, line);
+    const TDisplayEnvironment environment{platforms.toStdString(), display.toStdString(), waylandDisplay.toStdString()};
+    QCOMPARE(QString::fromStdString(DisplayFailureLine(environment, platforms.toStdString(), waylandInstalled)), line);
+}
+
+void TestDesktop::screenDepth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("throughDeepImage");
+    const auto refused = [](int depth) {
+        return QStringLiteral("zelvanor: the screen has a colour depth of %1 bits per pixel; the program needs 15 "
+                              "or more").arg(depth);
+    };
+    QTest::newRow("1") << 1 << refused(1) << false;
+    QTest::newRow("4") << 4 << refused(4) << false;
+    QTest::newRow("8") << 8 << refused(8) << false;
+    QTest::newRow("12") << 12 << refused(12) << false;
+    QTest::newRow("15") << 15 << "" << false;
+    QTest::newRow("16") << 16 << "" << true;
+    QTest::newRow("24") << 24 << "" << false;
+    QTest::newRow("30") << 30 << "" << false;
+    QTest::newRow("32") << 32 << "" << false;
+    QTest::newRow("unknown") << 0 << "" << false;
+}
+
+void TestDesktop::screenDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(QString, refusal);
+    QFETCH(bool, throughDeepImage);
+    QCOMPARE(QString::fromStdString(ScreenDepthRefusal(depth)), refusal);
+    QCOMPARE(PaintsThroughDeepImage(depth), throughDeepImage);
+}
+
+void TestDesktop::sessionBusEnvironmentIsLeftAsItWas()
+{
+    QVERIFY(SessionBusReachable({true, false, false}));
+    QVERIFY(SessionBusReachable({false, true, false}));
+    QVERIFY(SessionBusReachable({false, false, true}));
+    QVERIFY(!SessionBusReachable({}));
+    // No bus here (an empty runtime folder, no address): the look-up is
+    // made with the bus disabled, and the address is unset again after.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir empty;
+    qputenv("XDG_RUNTIME_DIR", empty.path().toLocal8Bit());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    AvoidLaunchingSessionBus();
+    QVERIFY(!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
+    // An address the user set stays as it is, even an unusable one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    AvoidLaunchingSessionBus();
+    QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/nonexistent"));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+void TestDesktop::windowsThroughDeepImagesLookTheSame()
+{
+    SetUpApplication(*qApp);
+    bool effects = true;
+    const std::vector<QImage> direct = ShootWindows(effects);
+    QCOMPARE(direct.size(), size_t(3));
+    QVERIFY(!effects);
+    PaintWindowsThroughDeepImages(*qApp);
+    const std::vector<QImage> through = ShootWindows(effects);
+    QCOMPARE(through.size(), size_t(3));
+    QVERIFY(effects);
+    for (size_t i = 0; i < direct.size(); ++i) {
+        QVERIFY(!direct[i].isNull());
+        QCOMPARE(through[i], direct[i]);
+    }
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
