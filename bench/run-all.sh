@@ -1,6 +1,7 @@
 #!/bin/sh
 # Prints the four performance figures with their targets: start-up, peak
-# memory, decoding and browsing. See bench/README.md.
+# memory, decoding and browsing; and start-up with and without a session
+# bus. See bench/README.md.
 #   bench/run-all.sh BUILD_DIR [--runs 20] [--offscreen] [--repetitions 30]
 set -eu
 if [ $# -lt 1 ]; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""All four performance figures with their targets, measured side by side.
+"""All four performance figures with their targets, measured side by side,
+and start-up with and without a session bus.
 
     bench/run-all.sh BUILD_DIR [--runs 20] [--offscreen] [--repetitions 30]
 
@@ -9,6 +10,8 @@
    against libjpeg's own decode (bench_decode, the two interleaved).
 3. Browsing: a list selection until its page is painted, each page at its
    first paint in a fresh window (bench_browse).
+4. Start-up with a session bus and without one (bench/session_bus.py), a
+   figure without a target.
 Exits with 1 when a target is missed.
 """
 
@@ -20,6 +23,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import session_bus  # noqa: E402
 import startup  # noqa: E402
 
 DECODE_TARGET = 1.10
@@ -72,6 +76,13 @@ def browse_figure(build, repetitions):
     return ok, lines
 
 
+def session_bus_figure(build, runs):
+    medians = session_bus.measure({"this build": build}, runs)
+    with_bus, without = medians[("this build", "with a session bus")], medians[("this build", "without one")]
+    return True, [f"start-up with a session bus {with_bus:.1f} ms, without one {without:.1f} ms "
+                  f"({runs} alternating runs each, Xvfb + openbox; no target)"]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -83,7 +94,8 @@ def main():
     all_ok = True
     for figure in (lambda: startup.report(startup.measure(args.build, args.runs, args.offscreen)),
                    lambda: decode_figure(args.build, args.repetitions),
-                   lambda: browse_figure(args.build, args.repetitions)):
+                   lambda: browse_figure(args.build, args.repetitions),
+                   lambda: session_bus_figure(args.build, max(5, args.runs // 2))):
         ok, lines = figure()
         all_ok &= ok
         print("\n".join(lines), flush=True)

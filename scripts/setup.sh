@@ -8,6 +8,7 @@ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
 libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
 xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3
+weston xwayland qt6-wayland dbus-daemon dbus-bin strace
 desktop-file-utils appstream dpkg-dev file
 clang libclang-rt-14-dev valgrind python3
 libbenchmark-dev"
