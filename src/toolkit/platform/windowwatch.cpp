@@ -18,18 +18,13 @@ namespace zelvanor {
 namespace {
 
 // Lives as long as the application: the errors caused by requests on the
-// vanished window may come in until the very end.
+// vanished window may come in until the very end. (A native event filter
+// takes itself off the list when it is destroyed.)
 class TDestroyWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit TDestroyWatch(QWidget& window) : QObject(QCoreApplication::instance()), window_(&window)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-
-    ~TDestroyWatch() override
-    {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeNativeEventFilter(this);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
