@@ -240,7 +240,11 @@ class App:
         self.desktop = desktop
         self.proc = subprocess.Popen([*wrapper, BINARY, *args], env=desktop.env(extra_env), stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
-        self.main = wait_until(lambda: self._find("ZelvanoR"), what="the main window")
+        try:
+            self.main = wait_until(lambda: self._find("ZelvanoR"), what="the main window")
+        except BaseException:
+            self.close()
+            raise
         self.origin = self.desktop.geometry(self.main)[:2]
         # Let the first paint settle.
         time.sleep(0.3)

@@ -70,6 +70,23 @@ def unused_x_display():
     raise unittest.SkipTest("no free X display number")
 
 
+def end_traced(trace):
+    """Ends the program where it outlived strace (stopping strace leaves it
+    running): the processes its trace names, if they still run the binary."""
+    if not os.path.exists(trace):
+        return
+    with open(trace) as f:
+        pids = {int(m.group(1)) for m in re.finditer(r"^(\d+) ", f.read(), re.M)}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if binary().encode() not in f.read():
+                    continue
+            os.kill(pid, signal.SIGKILL)
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+
+
 def window_shot(desktop, window):
     """The client area of a window, as a Snapshot."""
     data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=desktop.env(),
@@ -256,13 +273,19 @@ class Weston:
         return found.group(1) if found else None
 
     def stop(self):
+        # Weston ends its own clients (and waits for them); whatever of its
+        # group is left after that goes too.
         if self.proc.poll() is None:
-            os.killpg(self.proc.pid, signal.SIGTERM)
+            self.proc.terminate()
             try:
                 self.proc.wait(10)
             except subprocess.TimeoutExpired:
-                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.kill()
                 self.proc.wait()
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
     def env(self, **variables):
         env = {k: v for k, v in os.environ.items()
@@ -371,6 +394,7 @@ class SessionBus(unittest.TestCase):
             self.skipTest("strace is not installed")
         scratch = scratch_dir(self)
         trace = os.path.join(scratch, "trace")
+        self.addCleanup(end_traced, trace)
         with Desktop() as desktop:
             app = App(desktop, self.no_bus_env(scratch), wrapper=["strace", "-f", "-qq", "-e", "trace=execve",
                                                                    "-o", trace])
