@@ -23,10 +23,10 @@
 
 #include "catalogue/catalogue.h"
 #include "main.h"
-#include "toolkit/application.h"
+#include "toolkit/platform/application.h"
 #include "toolkit/factory.h"
-#include "toolkit/listbox.h"
-#include "toolkit/pagecontrol.h"
+#include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/pagecontrol.h"
 
 using namespace zelvanor;
 

@@ -25,7 +25,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 
 using namespace zelvanor;
 

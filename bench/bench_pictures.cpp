@@ -5,8 +5,8 @@
 #include <QResource>
 #include <QTest>
 
-#include "toolkit/jpeg.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/picture.h"
 
 using namespace zelvanor;
 

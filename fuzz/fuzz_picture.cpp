@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolkit/jpeg.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/picture.h"
 
 namespace {
 

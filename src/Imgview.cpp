@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "toolkit/font.h"
-#include "toolkit/monitors.h"
-#include "toolkit/x11window.h"
+#include "toolkit/look/font.h"
+#include "toolkit/platform/monitors.h"
+#include "toolkit/platform/x11window.h"
 
 namespace zelvanor {
 

@@ -12,7 +12,7 @@
 #include <QSize>
 
 #include "catalogue/catalogue.h"
-#include "toolkit/surface.h"
+#include "toolkit/widgets/surface.h"
 
 namespace zelvanor {
 

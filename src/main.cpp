@@ -7,16 +7,16 @@
 
 #include "Imgview.h"
 #include "catalogue/addresses.h"
-#include "toolkit/application.h"
-#include "toolkit/clock.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/platform/clock.h"
 #include "toolkit/factory.h"
-#include "toolkit/font.h"
-#include "toolkit/hints.h"
-#include "toolkit/listbox.h"
-#include "toolkit/pagecontrol.h"
-#include "toolkit/services.h"
+#include "toolkit/look/font.h"
+#include "toolkit/widgets/hints.h"
+#include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/pagecontrol.h"
+#include "toolkit/platform/services.h"
 #include "toolkit/strings.h"
-#include "toolkit/x11window.h"
+#include "toolkit/platform/x11window.h"
 
 namespace zelvanor {
 

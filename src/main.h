@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
-#include "toolkit/scaling.h"
+#include "toolkit/look/scaling.h"
 
 namespace zelvanor {
 

@@ -10,7 +10,7 @@
 #include "Imgview.h"
 #include "commandline.h"
 #include "main.h"
-#include "toolkit/icon.h"
+#include "toolkit/pictures/icon.h"
 #include "toolkit/platform/deeppaint.h"
 #include "toolkit/platform/display.h"
 #include "toolkit/platform/sessionbus.h"

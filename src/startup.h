@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "toolkit/application.h"
+#include "toolkit/platform/application.h"
 
 class QWidget;
 

@@ -9,8 +9,8 @@
 
 #include "Imgview.h"
 #include "main.h"
-#include "toolkit/application.h"
-#include "toolkit/services.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/platform/services.h"
 
 namespace zelvanor::testing {
 

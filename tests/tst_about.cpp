@@ -10,10 +10,10 @@
 #include "Imgview.h"
 #include "catalogue/addresses.h"
 #include "main.h"
-#include "toolkit/application.h"
-#include "toolkit/pagecontrol.h"
-#include "toolkit/services.h"
-#include "toolkit/surface.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/widgets/pagecontrol.h"
+#include "toolkit/platform/services.h"
+#include "toolkit/widgets/surface.h"
 #include "fakes.h"
 
 using namespace zelvanor;

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "toolkit/application.h"
+#include "toolkit/platform/application.h"
 #include "fakes.h"
 
 using namespace zelvanor;

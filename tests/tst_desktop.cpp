@@ -14,7 +14,7 @@
 
 #include "commandline.h"
 #include "fakes.h"
-#include "toolkit/listbox.h"
+#include "toolkit/widgets/listbox.h"
 #include "toolkit/platform/deeppaint.h"
 #include "toolkit/platform/display.h"
 #include "toolkit/platform/sessionbus.h"

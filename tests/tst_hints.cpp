@@ -13,13 +13,13 @@
 
 #include "Imgview.h"
 #include "main.h"
-#include "toolkit/application.h"
-#include "toolkit/clock.h"
-#include "toolkit/colours.h"
-#include "toolkit/hints.h"
-#include "toolkit/listbox.h"
-#include "toolkit/services.h"
-#include "toolkit/surface.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/platform/clock.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/widgets/hints.h"
+#include "toolkit/widgets/listbox.h"
+#include "toolkit/platform/services.h"
+#include "toolkit/widgets/surface.h"
 #include "fakes.h"
 
 using namespace zelvanor;

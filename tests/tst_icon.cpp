@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QtEndian>
 
-#include "toolkit/icon.h"
+#include "toolkit/pictures/icon.h"
 
 using namespace zelvanor;
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "toolkit/jpeg.h"
+#include "toolkit/pictures/jpeg.h"
 
 using namespace zelvanor;
 

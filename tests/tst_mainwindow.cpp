@@ -9,13 +9,13 @@
 
 #include "Imgview.h"
 #include "main.h"
-#include "toolkit/application.h"
-#include "toolkit/clock.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/platform/clock.h"
 #include "toolkit/factory.h"
-#include "toolkit/listbox.h"
-#include "toolkit/pagecontrol.h"
+#include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/strings.h"
-#include "toolkit/textblock.h"
+#include "toolkit/widgets/textblock.h"
 
 using namespace zelvanor;
 

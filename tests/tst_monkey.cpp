@@ -13,13 +13,13 @@
 
 #include "Imgview.h"
 #include "main.h"
-#include "toolkit/application.h"
+#include "toolkit/platform/application.h"
 #include "toolkit/factory.h"
-#include "toolkit/listbox.h"
-#include "toolkit/pagecontrol.h"
-#include "toolkit/services.h"
-#include "toolkit/surface.h"
-#include "toolkit/textblock.h"
+#include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/pagecontrol.h"
+#include "toolkit/platform/services.h"
+#include "toolkit/widgets/surface.h"
+#include "toolkit/widgets/textblock.h"
 #include "fakes.h"
 
 using namespace zelvanor;

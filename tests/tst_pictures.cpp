@@ -13,13 +13,13 @@
 
 #include "Imgview.h"
 #include "main.h"
-#include "toolkit/application.h"
-#include "toolkit/colours.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/look/colours.h"
 #include "toolkit/factory.h"
-#include "toolkit/icon.h"
-#include "toolkit/pagecontrol.h"
-#include "toolkit/picture.h"
-#include "toolkit/surface.h"
+#include "toolkit/pictures/icon.h"
+#include "toolkit/widgets/pagecontrol.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/widgets/surface.h"
 
 using namespace zelvanor;
 

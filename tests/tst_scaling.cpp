@@ -7,12 +7,12 @@
 
 #include "Imgview.h"
 #include "main.h"
-#include "toolkit/application.h"
+#include "toolkit/platform/application.h"
 #include "toolkit/factory.h"
-#include "toolkit/listbox.h"
-#include "toolkit/pagecontrol.h"
-#include "toolkit/scaling.h"
-#include "toolkit/surface.h"
+#include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/pagecontrol.h"
+#include "toolkit/look/scaling.h"
+#include "toolkit/widgets/surface.h"
 
 using namespace zelvanor;
 

@@ -9,9 +9,9 @@
 #include "Imgview.h"
 #include "main.h"
 #include "startup.h"
-#include "toolkit/icon.h"
-#include "toolkit/listbox.h"
-#include "toolkit/pagecontrol.h"
+#include "toolkit/pictures/icon.h"
+#include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/pagecontrol.h"
 
 using namespace zelvanor;
 

@@ -16,9 +16,9 @@
 
 #include "Imgview.h"
 #include "main.h"
-#include "toolkit/application.h"
-#include "toolkit/colours.h"
-#include "toolkit/monitors.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/platform/monitors.h"
 
 using namespace zelvanor;
 

@@ -2,10 +2,10 @@
 
 #include <QEvent>
 
-#include "toolkit/button.h"
-#include "toolkit/groupbox.h"
-#include "toolkit/textblock.h"
-#include "toolkit/textview.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/textblock.h"
+#include "toolkit/widgets/textview.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

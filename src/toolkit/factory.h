@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "catalogue/catalogue.h"
-#include "toolkit/surface.h"
+#include "toolkit/widgets/surface.h"
 
 namespace zelvanor {
 

@@ -1,4 +1,4 @@
-#include "toolkit/application.h"
+#include "toolkit/platform/application.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <exception>
 
-#include "toolkit/colours.h"
-#include "toolkit/font.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
 
 namespace zelvanor {
 namespace {

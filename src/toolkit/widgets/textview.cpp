@@ -1,12 +1,12 @@
-#include "toolkit/textview.h"
+#include "toolkit/widgets/textview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
 
-#include "toolkit/colours.h"
-#include "toolkit/font.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

@@ -1,4 +1,4 @@
-#include "toolkit/icon.h"
+#include "toolkit/pictures/icon.h"
 
 #include <QPixmap>
 #include <QResource>

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "toolkit/textblock.h"
+#include "toolkit/widgets/textblock.h"
 
 namespace zelvanor {
 

@@ -1,4 +1,4 @@
-#include "toolkit/monitors.h"
+#include "toolkit/platform/monitors.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 // edge; its elements are placed in its own coordinates.
 #pragma once
 
-#include "toolkit/surface.h"
+#include "toolkit/widgets/surface.h"
 
 namespace zelvanor {
 

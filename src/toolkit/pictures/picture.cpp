@@ -1,4 +1,4 @@
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "toolkit/jpeg.h"
+#include "toolkit/pictures/jpeg.h"
 
 namespace zelvanor {
 namespace {

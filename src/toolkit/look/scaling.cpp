@@ -1,4 +1,4 @@
-#include "toolkit/scaling.h"
+#include "toolkit/look/scaling.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <functional>
 
-#include "toolkit/font.h"
+#include "toolkit/look/font.h"
 
 namespace zelvanor {
 

@@ -1,4 +1,4 @@
-#include "toolkit/clock.h"
+#include "toolkit/platform/clock.h"
 
 #include <QElapsedTimer>
 

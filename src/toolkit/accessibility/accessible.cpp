@@ -1,4 +1,4 @@
-#include "toolkit/accessible.h"
+#include "toolkit/accessibility/accessible.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
@@ -12,10 +12,10 @@
 #include <map>
 #include <vector>
 
-#include "toolkit/font.h"
-#include "toolkit/groupbox.h"
-#include "toolkit/surface.h"
-#include "toolkit/textview.h"
+#include "toolkit/look/font.h"
+#include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/surface.h"
+#include "toolkit/widgets/textview.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

@@ -1,10 +1,10 @@
-#include "toolkit/colours.h"
+#include "toolkit/look/colours.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
 
-#include "toolkit/style.h"
+#include "toolkit/look/style.h"
 
 namespace zelvanor {
 

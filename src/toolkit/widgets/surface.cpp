@@ -1,13 +1,13 @@
-#include "toolkit/surface.h"
+#include "toolkit/widgets/surface.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "toolkit/accessible.h"
-#include "toolkit/colours.h"
-#include "toolkit/font.h"
-#include "toolkit/picture.h"
+#include "toolkit/accessibility/accessible.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
+#include "toolkit/pictures/picture.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

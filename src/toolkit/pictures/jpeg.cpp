@@ -1,4 +1,4 @@
-#include "toolkit/jpeg.h"
+#include "toolkit/pictures/jpeg.h"
 
 #include <QList>
 #include <algorithm>

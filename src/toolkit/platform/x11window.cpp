@@ -1,4 +1,4 @@
-#include "toolkit/x11window.h"
+#include "toolkit/platform/x11window.h"
 
 #include <QEvent>
 #include <QString>

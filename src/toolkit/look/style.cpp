@@ -1,4 +1,4 @@
-#include "toolkit/style.h"
+#include "toolkit/look/style.h"
 
 #include <QPainter>
 #include <QStyleFactory>

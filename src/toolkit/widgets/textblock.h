@@ -4,7 +4,7 @@
 // moves, and shows its selection only while it has the focus.
 //
 // A text block on a page that takes no input is only ever drawn; it is a
-// TTextView (toolkit/textview.h) instead, which lays out and draws its
+// TTextView (toolkit/widgets/textview.h) instead, which lays out and draws its
 // text the same way from the same document set-up.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <QTextEdit>
 
 #include "catalogue/catalogue.h"
-#include "toolkit/scaling.h"
+#include "toolkit/look/scaling.h"
 
 class QPaintDevice;
 class QTextDocument;

@@ -1,9 +1,9 @@
-#include "toolkit/groupbox.h"
+#include "toolkit/widgets/groupbox.h"
 
 #include <QPainter>
 
-#include "toolkit/colours.h"
-#include "toolkit/font.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

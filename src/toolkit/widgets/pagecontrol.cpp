@@ -1,4 +1,4 @@
-#include "toolkit/pagecontrol.h"
+#include "toolkit/widgets/pagecontrol.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "toolkit/scaling.h"
+#include "toolkit/look/scaling.h"
 
 namespace zelvanor {
 

@@ -1,4 +1,4 @@
-#include "toolkit/hints.h"
+#include "toolkit/widgets/hints.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -11,10 +11,10 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "toolkit/clock.h"
-#include "toolkit/colours.h"
-#include "toolkit/font.h"
-#include "toolkit/surface.h"
+#include "toolkit/platform/clock.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
+#include "toolkit/widgets/surface.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

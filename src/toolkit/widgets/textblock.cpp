@@ -1,4 +1,4 @@
-#include "toolkit/textblock.h"
+#include "toolkit/widgets/textblock.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/colours.h"
-#include "toolkit/font.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

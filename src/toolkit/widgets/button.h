@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "catalogue/catalogue.h"
-#include "toolkit/scaling.h"
+#include "toolkit/look/scaling.h"
 
 namespace zelvanor {
 

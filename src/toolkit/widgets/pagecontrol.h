@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "toolkit/scaling.h"
+#include "toolkit/look/scaling.h"
 
 namespace zelvanor {
 

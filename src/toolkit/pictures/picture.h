@@ -9,7 +9,7 @@
 #include <QString>
 #include <optional>
 
-#include "toolkit/icon.h"
+#include "toolkit/pictures/icon.h"
 
 class QPainter;
 

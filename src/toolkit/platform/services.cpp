@@ -1,4 +1,4 @@
-#include "toolkit/services.h"
+#include "toolkit/platform/services.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "toolkit/application.h"
+#include "toolkit/platform/application.h"
 
 namespace zelvanor {
 namespace {

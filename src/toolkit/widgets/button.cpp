@@ -1,9 +1,9 @@
-#include "toolkit/button.h"
+#include "toolkit/widgets/button.h"
 
 #include <QKeyEvent>
 
 #include "toolkit/factory.h"
-#include "toolkit/font.h"
+#include "toolkit/look/font.h"
 #include "toolkit/strings.h"
 
 namespace zelvanor {

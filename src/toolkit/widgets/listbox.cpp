@@ -1,11 +1,11 @@
-#include "toolkit/listbox.h"
+#include "toolkit/widgets/listbox.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "toolkit/clock.h"
-#include "toolkit/colours.h"
-#include "toolkit/font.h"
+#include "toolkit/platform/clock.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
 
 namespace zelvanor {
 namespace {
