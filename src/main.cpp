@@ -22,25 +22,6 @@ namespace zelvanor {
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-struct THandlerBinding {
-    std::string_view Name;
-    void (TForm1::*Handler)();
-};
-
-// The handlers that OnClick fields of the page data name.
-constexpr THandlerBinding kHandlers[] = {
-    {"Button1Click", &TForm1::Button1Click},
-    {"Label56Click", &TForm1::Label56Click},
-    {"Label59Click", &TForm1::Label59Click},
-    {"Label_sms2wmrClick", &TForm1::Label_sms2wmrClick},
-    {"Label_wmrClick", &TForm1::Label_wmrClick},
-    {"Label_wmzClick", &TForm1::Label_wmzClick},
-};
-
-}  // namespace
-
 TForm1::TForm1(QWidget* parent) : TForm1(ScreenScale(), parent) {}
 
 TForm1::TForm1(const TScale& scale, QWidget* parent)
@@ -67,7 +48,7 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     PageControl1->SetScale(scale);
     PageControl1->setGeometry(scale.Rect(103, 8, 490, 363));
 
-    const auto dispatch = [this](const TPageElement& e) { Dispatch(e); };
+    const auto dispatch = [this](const TPageElement& e) { Dispatch(e.OnClick); };
     for (int i = 0; i < kPageCount; ++i) {
         const TCataloguePage& record = *PageAt(i);
         ListBox1->addItem(ToQString(record.ListText));
@@ -135,14 +116,21 @@ void TForm1::SetTypeAheadClock(const TClock& clock)
     ListBox1->SetClock(clock);
 }
 
-void TForm1::Dispatch(const TPageElement& element)
+void TForm1::Dispatch(THandler handler)
 {
-    for (const THandlerBinding& binding : kHandlers) {
-        if (binding.Name == element.OnClick) {
-            RunHandler([this, &binding] { (this->*binding.Handler)(); });
-            return;
-        }
+    // Every handler has its case: a handler added to the page data without
+    // one here does not compile (-Werror=switch).
+    void (TForm1::*run)() = nullptr;
+    switch (handler) {
+    case THandler::None: return;
+    case THandler::Button1Click: run = &TForm1::Button1Click; break;
+    case THandler::Label56Click: run = &TForm1::Label56Click; break;
+    case THandler::Label59Click: run = &TForm1::Label59Click; break;
+    case THandler::Label_sms2wmrClick: run = &TForm1::Label_sms2wmrClick; break;
+    case THandler::Label_wmrClick: run = &TForm1::Label_wmrClick; break;
+    case THandler::Label_wmzClick: run = &TForm1::Label_wmzClick; break;
     }
+    RunHandler([this, run] { (this->*run)(); });
 }
 
 // Tests every list position in order; the selected one's page becomes active.

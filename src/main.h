@@ -66,8 +66,8 @@ public:
     void Label_wmrClick();
     void Label_wmzClick();
 
-    // Runs the handler an element's OnClick names, through the error guard.
-    void Dispatch(const TPageElement& element);
+    // Runs a handler the page data names, through the error guard.
+    void Dispatch(THandler handler);
 
 protected:
     void changeEvent(QEvent* event) override;

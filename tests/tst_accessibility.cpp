@@ -525,7 +525,7 @@ void TestAccessibility::pageTakingNoInputOffersNoPress()
 {
     static constexpr TPageElement elements[] = {
         {.Name = "Link", .Left = 4, .Top = 4, .Caption = "открыть", .Cursor = TCursorKind::HandPoint,
-         .OnClick = "Label56Click"},
+         .OnClick = THandler::Label56Click},
     };
     for (bool enabled : {true, false}) {
         const TCataloguePage record{"Test", "Test", "Test", enabled, elements};

@@ -289,8 +289,8 @@ void TestCatalogue::handlersAndHints()
         QList<std::pair<const TPageElement*, QString>> flat;
         Flatten(record.Elements, {}, flat);
         for (const auto& [e, parent] : flat) {
-            if (!e->OnClick.empty())
-                handlers[ToQString(e->Name)] = ToQString(e->OnClick);
+            if (e->OnClick != THandler::None)
+                handlers[ToQString(e->Name)] = ToQString(HandlerName(e->OnClick));
             if (!e->Hint.empty())
                 hints[ToQString(e->Name)] = ToQString(e->Hint);
             QCOMPARE(e->Cursor == TCursorKind::HandPoint,

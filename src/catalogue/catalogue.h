@@ -17,6 +17,22 @@ enum class TElementKind { Caption, TextBlock, Picture, Button, GroupBox };
 
 enum class TCursorKind { Default, HandPoint };
 
+// The handlers the page data can name, each run by TForm1's member function
+// of the same name; None for an element that runs nothing when clicked.
+enum class THandler {
+    None,
+    Button1Click,
+    Label56Click,
+    Label59Click,
+    Label_sms2wmrClick,
+    Label_wmrClick,
+    Label_wmzClick,
+};
+
+// A handler's name as the page data spells it ("Label_wmrClick"); empty
+// for None.
+std::string_view HandlerName(THandler handler);
+
 // The lines of a text block, held as one string with '\n' between lines.
 // A trailing '\n' stands for an empty last line, so "a\nb\n" is the three
 // lines "a", "b", "".
@@ -54,7 +70,7 @@ struct TPageElement {
     bool Underline = false;    // FontStyle: the only style any element uses
     TCursorKind Cursor = TCursorKind::Default;
     std::string_view Hint;
-    std::string_view OnClick;  // handler name, empty for none
+    THandler OnClick = THandler::None;
     std::string_view Picture;  // resource path of the encoded picture
     bool Stretch = false;
     bool Proportional = false;

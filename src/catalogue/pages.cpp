@@ -42,7 +42,7 @@ constexpr TPageElement Icon(std::string_view name, int left, int top, int width,
 }
 
 constexpr TPageElement Button(std::string_view name, int left, int top, int width, int height,
-                              std::string_view caption, std::string_view onClick)
+                              std::string_view caption, THandler onClick)
 {
     return {.Name = name, .Kind = TElementKind::Button, .Left = left, .Top = top, .Width = width,
             .Height = height, .Caption = caption, .OnClick = onClick};
@@ -56,7 +56,7 @@ constexpr TPageElement GroupBox(std::string_view name, int left, int top, int wi
 }
 
 // A caption that opens a web address: the hand cursor and a click handler.
-constexpr TPageElement Link(TPageElement e, std::string_view onClick)
+constexpr TPageElement Link(TPageElement e, THandler onClick)
 {
     e.Cursor = TCursorKind::HandPoint;
     e.OnClick = onClick;
@@ -70,7 +70,7 @@ constexpr TPageElement Hinted(TPageElement e, std::string_view hint)
 }
 
 // A purse number: copied on click, with a hint saying so.
-constexpr TPageElement Purse(TPageElement e, std::string_view onClick)
+constexpr TPageElement Purse(TPageElement e, THandler onClick)
 {
     e.OnClick = onClick;
     return Hinted(e, "click to copy");
@@ -349,7 +349,7 @@ constexpr TPageElement kTabSheet9[] = {
               "свечения. Вариант разбирания дисплея и соединение светодиодов в параллель НЕ \n"
               "РАССМАТРИВАЕТСЯ как совсем уж кулибинский метод). Вариант замены навесным \n"
               "монтажом с помощью микросхемы LTYN от Samsung C100 тоже отвергнут"),
-    Button("Button1", 288, 120, 105, 25, "Схема включения", "Button1Click"),
+    Button("Button1", 288, 120, 105, 25, "Схема включения", THandler::Button1Click),
 };
 
 // EMIF07-LCD02F3
@@ -377,11 +377,11 @@ constexpr TPageElement kTabSheet10[] = {
 
 // GroupBox3's elements, placed in its own client area.
 constexpr TPageElement kGroupBox3Children[] = {
-    Purse(Caption("Label_wmr", 9, 22, 79, 13, clWindowText, "R173846209358"), "Label_wmrClick"),
+    Purse(Caption("Label_wmr", 9, 22, 79, 13, clWindowText, "R173846209358"), THandler::Label_wmrClick),
     Caption("LbCopied1", 95, 22, 4, 13, clLime, "-"),
-    Purse(Caption("Label_wmz", 9, 41, 78, 13, clWindowText, "Z280734165982"), "Label_wmzClick"),
+    Purse(Caption("Label_wmz", 9, 41, 78, 13, clWindowText, "Z280734165982"), THandler::Label_wmzClick),
     Caption("LbCopied2", 95, 40, 4, 13, clLime, "-"),
-    Hinted(Underlined(Link(Caption("Label_sms2wmr", 9, 60, 44, 13, clBlue, "sms2wmr"), "Label_sms2wmrClick")),
+    Hinted(Underlined(Link(Caption("Label_sms2wmr", 9, 60, 44, 13, clBlue, "sms2wmr"), THandler::Label_sms2wmrClick)),
            "Пополнение wmr через смс"),
     Caption("Label54", 65, 60, 172, 13, clWindowText, "Пополнение Webmoney  через смс"),
 };
@@ -393,10 +393,10 @@ constexpr TPageElement kTabSheet100[] = {
     Caption("Label52", 48, 16, 75, 13, clWindowText, "ZelvanoR v1.0.0"),
     Caption("Label53", 48, 40, 90, 13, clWindowText, "Freeware © 2008"),
     Caption("Label55", 48, 64, 187, 13, clWindowText, "Tarvo aka Tarvonik - Программирование "),
-    Link(Caption("Label56", 48, 83, 32, 13, clHotLight, "Purrlo"), "Label56Click"),
+    Link(Caption("Label56", 48, 83, 32, 13, clHotLight, "Purrlo"), THandler::Label56Click),
     Caption("Label57", 86, 83, 110, 13, clWindowText, "- Подбор информации"),
     Caption("Label58", 48, 104, 87, 13, clWindowText, "По мотивам темы"),
-    Link(Caption("Label59", 141, 104, 200, 13, clHotLight, "FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA"), "Label59Click"),
+    Link(Caption("Label59", 141, 104, 200, 13, clHotLight, "FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA"), THandler::Label59Click),
     GroupBox("GroupBox3", 16, 226, 249, 87, "Спасибо можно говорить сюда:", kGroupBox3Children),
 };
 constexpr TCataloguePage kPages[kPageCount] = {
@@ -471,6 +471,20 @@ const TPageElement* ElementByName(std::string_view name)
 const TPageElement& ViewerImage()
 {
     return kViewerImage;
+}
+
+std::string_view HandlerName(THandler handler)
+{
+    switch (handler) {
+    case THandler::None: return {};
+    case THandler::Button1Click: return "Button1Click";
+    case THandler::Label56Click: return "Label56Click";
+    case THandler::Label59Click: return "Label59Click";
+    case THandler::Label_sms2wmrClick: return "Label_sms2wmrClick";
+    case THandler::Label_wmrClick: return "Label_wmrClick";
+    case THandler::Label_wmzClick: return "Label_wmzClick";
+    }
+    return {};
 }
 
 std::string_view ColourName(TColour colour)

@@ -24,7 +24,7 @@ private:
     const TCataloguePage& record_;
 };
 
-// Called with an element whose OnClick names a handler, when it is clicked.
+// Called with an element that names a handler, when it is clicked.
 using TClickDispatcher = std::function<void(const TPageElement&)>;
 
 // Whether a widget is one of the page elements that can take the keyboard

@@ -33,7 +33,7 @@ TSurface* LiveSurface(const QPointer<QWidget>& widget)
 
 bool IsLink(const TPageElement& element)
 {
-    return element.Kind == TElementKind::Caption && !element.OnClick.empty() &&
+    return element.Kind == TElementKind::Caption && element.OnClick != THandler::None &&
            element.Cursor == TCursorKind::HandPoint;
 }
 
@@ -116,7 +116,7 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface && !element_.OnClick.empty())
+        if (type == QAccessible::ActionInterface && element_.OnClick != THandler::None)
             return static_cast<QAccessibleActionInterface*>(this);
         if (type == QAccessible::ImageInterface && element_.Kind == TElementKind::Picture)
             return static_cast<QAccessibleImageInterface*>(this);
@@ -128,7 +128,7 @@ public:
     QStringList actionNames() const override
     {
         const TSurface* surface = LiveSurface(surface_);
-        if (!surface || !Item() || element_.OnClick.empty() || !surface->TakesClicks())
+        if (!surface || !Item() || element_.OnClick == THandler::None || !surface->TakesClicks())
             return {};
         return {pressAction()};
     }

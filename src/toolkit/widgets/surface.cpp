@@ -115,7 +115,7 @@ bool TSurface::SetCaptionText(std::string_view name, const QString& text)
 
 bool TSurface::ClickCaption(const TPageElement& element)
 {
-    if (element.Kind != TElementKind::Caption || element.OnClick.empty() || !TakesClicks())
+    if (element.Kind != TElementKind::Caption || element.OnClick == THandler::None || !TakesClicks())
         return false;
     for (const TPaintedItem& item : items_) {
         if (item.Element == &element) {
@@ -165,7 +165,7 @@ void TSurface::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const TPaintedItem* item = ItemAt(event->position().toPoint());
-    if (item && !item->Element->OnClick.empty())
+    if (item && item->Element->OnClick != THandler::None)
         pressed_ = item->Element;
 }
 
