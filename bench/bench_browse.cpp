@@ -24,7 +24,7 @@
 #include "catalogue/catalogue.h"
 #include "main.h"
 #include "toolkit/platform/application.h"
-#include "toolkit/factory.h"
+#include "pagebuilder.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 

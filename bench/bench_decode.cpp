@@ -2,8 +2,9 @@
 // libjpeg called directly with the same settings.
 //
 //   Program:  every picture as a page or the viewer gets it, a TPicture
-//             made from its resource (the header is read for the size) and
-//             its pixels decoded by the first paint (Pixels()).
+//             made from its resource and its pixels decoded as its first
+//             paint decodes them (EnsureDecoded(), which reads the header
+//             as part of the decode).
 //   Libjpeg:  the same bytes, header and pixels read by libjpeg straight
 //             into a malloc'd buffer: 24-bit RGB, floating-point inverse
 //             DCT, fancy upsampling, full size.
@@ -91,7 +92,8 @@ void BM_DecodeProgram(benchmark::State& state)
     }
     for (auto _ : state) {
         for (const QString& path : paths) {
-            const TPicture picture(path);
+            TPicture picture(path);
+            picture.EnsureDecoded();
             const QImage& pixels = picture.Pixels();
             benchmark::DoNotOptimize(pixels.constBits());
         }

@@ -43,7 +43,7 @@ private Q_SLOTS:
 
     void repaintViewerPicture()
     {
-        const TPicture picture(QStringLiteral(":/pictures/tk65600b-circuit.jpg"));
+        TPicture picture(QStringLiteral(":/pictures/tk65600b-circuit.jpg"));
         QImage canvas(642, 363, QImage::Format_RGB32);
         {
             QPainter painter(&canvas);

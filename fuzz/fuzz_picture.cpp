@@ -16,7 +16,8 @@ void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void Exercise(const QString& name, const QByteArray& bytes)
 {
-    const zelvanor::TPicture picture(name, bytes);
+    zelvanor::TPicture picture(name, bytes);
+    picture.EnsureHeaderRead();
     const QSize size = picture.Size();
     QImage canvas(64, 48, QImage::Format_RGB32);
     canvas.fill(Qt::gray);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "catalogue/catalogue.h"
+#include "pagebuilder.h"
 #include "toolkit/look/font.h"
 #include "toolkit/platform/monitors.h"
 #include "toolkit/platform/x11window.h"
@@ -30,8 +32,8 @@ TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
     // Font, client size and picture box scale with the screen's
     // resolution; the screen position does not.
     setFont(UiFont(scale.WindowFontPixels));
-    SetScale(scale);
-    AddPicture(ViewerImage());
+    SetCaptionFont(ElementFont(scale));
+    AddPicture(PictureItemOf(ViewerImage(), scale, {}));
     resize(scale.Size(kClientSize));
     // The stored place, not the window manager's choice: moved before the
     // native window exists, Qt asks for this outer (frame) corner.

@@ -11,7 +11,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "catalogue/catalogue.h"
+#include "toolkit/look/scaling.h"
 #include "toolkit/widgets/surface.h"
 
 namespace zelvanor {

@@ -7,16 +7,15 @@
 
 #include "Imgview.h"
 #include "catalogue/addresses.h"
+#include "pagebuilder.h"
+#include "toolkit/look/font.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/clock.h"
-#include "toolkit/factory.h"
-#include "toolkit/look/font.h"
+#include "toolkit/platform/services.h"
+#include "toolkit/platform/x11window.h"
 #include "toolkit/widgets/hints.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
-#include "toolkit/platform/services.h"
-#include "toolkit/strings.h"
-#include "toolkit/platform/x11window.h"
 
 namespace zelvanor {
 
@@ -37,7 +36,8 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     x11::SetIconName(*this, QString::fromLatin1(kApplicationTitle));
     setFont(UiFont(scale.WindowFontPixels));
     resize(scale.Size(kClientSize));
-    new THintController(this);
+    // Hints over the pages' captions, one controller for the application.
+    THintController::Instance();
 
     ListBox1 = new TListBox(this, TClock::System());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -48,7 +48,7 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     PageControl1->SetScale(scale);
     PageControl1->setGeometry(scale.Rect(103, 8, 490, 363));
 
-    const auto dispatch = [this](const TPageElement& e) { Dispatch(e.OnClick); };
+    const auto dispatch = [this](THandler handler) { Dispatch(handler); };
     for (int i = 0; i < kPageCount; ++i) {
         const TCataloguePage& record = *PageAt(i);
         ListBox1->addItem(ToQString(record.ListText));

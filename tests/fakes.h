@@ -11,6 +11,7 @@
 #include "main.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/services.h"
+#include "toolkit/widgets/surface.h"
 
 namespace zelvanor::testing {
 
@@ -54,6 +55,15 @@ inline bool OpenWindows(std::unique_ptr<TForm1>& form, std::unique_ptr<TForm2>& 
     form->SetServices(clipboard, opener);
     form->show();
     return QTest::qWaitForWindowExposed(form.get());
+}
+
+// A surface with every caption measured, so that the places and sizes of
+// its items can be read.
+inline TSurface* Measured(TSurface* surface)
+{
+    if (surface)
+        surface->EnsureCaptionsMeasured();
+    return surface;
 }
 
 }  // namespace zelvanor::testing

@@ -47,7 +47,7 @@ private Q_SLOTS:
     void noticeLineFitsItsPlace();
 
 private:
-    TSurface* SurfaceOf(const char* name) const { return form_->SurfaceOf(name); }
+    TSurface* SurfaceOf(const char* name) const { return Measured(form_->SurfaceOf(name)); }
     QPoint CentreOf(const char* name) const { return SurfaceOf(name)->Item(name)->Rect.center(); }
     void Click(const char* name, Qt::MouseButton button = Qt::LeftButton)
     {

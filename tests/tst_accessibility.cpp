@@ -15,7 +15,7 @@
 #include "main.h"
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/platform/application.h"
-#include "toolkit/factory.h"
+#include "pagebuilder.h"
 #include "toolkit/widgets/groupbox.h"
 #include "toolkit/widgets/hints.h"
 #include "toolkit/widgets/pagecontrol.h"
@@ -23,7 +23,6 @@
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"
-#include "toolkit/strings.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
@@ -154,7 +153,7 @@ QAccessibleInterface* TestAccessibility::Find(QAccessible::Role role, const QStr
 
 QAccessibleInterface* TestAccessibility::FindItem(std::string_view name) const
 {
-    const TSurface* surface = form_->SurfaceOf(name);
+    const TSurface* surface = Measured(form_->SurfaceOf(name));
     if (!surface)
         return nullptr;
     const QRect expected = GlobalRect(surface, surface->Item(name)->Rect);
@@ -232,7 +231,7 @@ void TestAccessibility::everyCaptionIsFoundByItsText()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(int, sameText);
-    const TSurface* surface = form_->SurfaceOf(name.toStdString());
+    const TSurface* surface = Measured(form_->SurfaceOf(name.toStdString()));
     const QRect expected = GlobalRect(surface, surface->Item(name.toStdString())->Rect);
     QAccessibleInterface* page = Of(form_->Page(position));
     for (bool shown : {false, true}) {
@@ -256,7 +255,7 @@ void TestAccessibility::everyCaptionIsFoundByItsText()
 // screen: for one on the page, one in the group box, and one that grew.
 void TestAccessibility::captionPlacesOnScreen()
 {
-    const auto size = [this](std::string_view name) { return form_->SurfaceOf(name)->Item(name)->Rect.size(); };
+    const auto size = [this](std::string_view name) { return Measured(form_->SurfaceOf(name))->Item(name)->Rect.size(); };
     const QPoint client = form_->mapToGlobal(QPoint(0, 0));
     const QPoint pageOrigin = client + QPoint(103, 8) + QPoint(TPageControl::kPageMargins.left(),
                                                                TPageControl::kPageMargins.top());
@@ -315,7 +314,7 @@ void TestAccessibility::textBlocksGiveTheirFullText_data()
     QTest::addColumn<QString>("text");
     ForEachElement([](const TCataloguePage&, const TPageElement& e) {
         if (e.Kind == TElementKind::TextBlock)
-            QTest::newRow(e.Name.data()) << ToQString(e.Name) << TTextBlock::JoinedText(e.Lines);
+            QTest::newRow(e.Name.data()) << ToQString(e.Name) << JoinedText(e.Lines);
     });
 }
 
@@ -530,7 +529,7 @@ void TestAccessibility::pageTakingNoInputOffersNoPress()
     for (bool enabled : {true, false}) {
         const TCataloguePage record{"Test", "Test", "Test", enabled, elements};
         int runs = 0;
-        std::unique_ptr<TPage> page(BuildPage(record, [&runs](const TPageElement&) { ++runs; }, nullptr));
+        std::unique_ptr<TPage> page(BuildPage(record, [&runs](THandler) { ++runs; }, nullptr));
         QAccessibleInterface* link = Of(page.get())->child(0);
         QCOMPARE(link->text(QAccessible::Name), QStringLiteral("открыть"));
         QCOMPARE(link->role(), QAccessible::Link);
@@ -581,7 +580,7 @@ void TestAccessibility::nothingOutlivesTheWindows()
     form_->Label_wmrClick();
 
     // A page destroyed on its own takes its items along, the group box's too.
-    std::unique_ptr<TPage> page(BuildPage(*PageAt(10), [](const TPageElement&) {}, nullptr));
+    std::unique_ptr<TPage> page(BuildPage(*PageAt(10), [](THandler) {}, nullptr));
     std::vector<QAccessible::Id> pageIds;
     for (const TNode& node : Walk(Of(page.get())))
         pageIds.push_back(QAccessible::uniqueId(node.Interface));

@@ -8,7 +8,7 @@
 
 #include "catalogue/addresses.h"
 #include "catalogue/catalogue.h"
-#include "toolkit/strings.h"
+#include "pagebuilder.h"
 
 using namespace zelvanor;
 

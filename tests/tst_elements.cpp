@@ -29,7 +29,7 @@
 #include "toolkit/platform/application.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/look/colours.h"
-#include "toolkit/factory.h"
+#include "pagebuilder.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/groupbox.h"
 #include "toolkit/widgets/listbox.h"
@@ -39,7 +39,6 @@
 #include "toolkit/widgets/textblock.h"
 #include "toolkit/widgets/textview.h"
 #include "fakes.h"
-#include "toolkit/strings.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
@@ -115,6 +114,19 @@ int CountInk(const QImage& image, const QRect& rect, const QColor& background)
 QColor Face()
 {
     return ColourOf(TColour::clBtnFace);
+}
+
+// Changes the application's palette as the desktop does while the program
+// runs. Qt tells the windows of a new application palette only once its
+// event loop has been running for a while, which it never does in a test,
+// so they are told here as Qt tells them then: each window gets an
+// ApplicationPaletteChange, and passes the new palette down to its widgets.
+void ChangeDesktopPalette(const QPalette& palette)
+{
+    QApplication::setPalette(palette);
+    QEvent change(QEvent::ApplicationPaletteChange);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QCoreApplication::sendEvent(window, &change);
 }
 
 // The effective mouse pointer shape at a point of a window, as the
@@ -201,6 +213,7 @@ private Q_SLOTS:
     void fixedColours_data();
     void fixedColours();
     void paletteChangeShows();
+    void paintingChangesNoPalette();
 
     // The page control and the list
     void pageDisplayArea();
@@ -271,7 +284,7 @@ QPoint TestElements::InWindow(QWidget* widget, QPoint pos) const
 // A point inside a painted caption, in window coordinates.
 QPoint TestElements::CaptionPoint(const char* name, QPoint offset) const
 {
-    TSurface* surface = form_->SurfaceOf(name);
+    TSurface* surface = Measured(form_->SurfaceOf(name));
     return InWindow(surface, surface->Item(name)->Rect.topLeft() + offset);
 }
 
@@ -405,11 +418,12 @@ void TestElements::captionSizes()
     QFETCH(int, height);
     if (!LoadUiFontFamily().contains(QLatin1String("Tahoma")))
         QSKIP("no Tahoma here (install fonts-wine)");
-    TSurface* surface = form_->SurfaceOf(name.toStdString());
+    TSurface* surface = Measured(form_->SurfaceOf(name.toStdString()));
     QVERIFY(surface);
     const TPaintedItem* item = surface->Item(name.toStdString());
-    const QFont font = surface->CaptionFont(*item->Element);
-    QCOMPARE(item->Rect, QRect(item->Element->Left, item->Element->Top,
+    const QFont font = surface->CaptionFont(*item);
+    const TPageElement* element = ElementByName(name.toStdString());
+    QCOMPARE(item->Rect, QRect(element->Left, element->Top,
                                QFontMetrics(font).horizontalAdvance(item->Text), 13));
     if (UsesWineTahoma()) {
         const auto difference = WineTahomaDifferences().find(text);
@@ -428,10 +442,11 @@ void TestElements::captionBoxIsOpaqueWithTrailingSpace()
     label3.Top = 7;
     TMarkedSurface surface;
     surface.resize(120, 30);
-    surface.AddCaption(label3);
+    surface.AddCaption(CaptionItemOf(label3, {}, {}));
+    surface.EnsureCaptionsMeasured();
     const QRect box = surface.Item("Label3")->Rect;
     QCOMPARE(box.topLeft(), QPoint(5, 7));
-    const QFont font = surface.CaptionFont(label3);
+    const QFont font = surface.CaptionFont(*surface.Item("Label3"));
     QCOMPARE(box.width(), QFontMetrics(font).horizontalAdvance(QStringLiteral("Применяется: ")));
     QVERIFY(box.width() > QFontMetrics(font).horizontalAdvance(QStringLiteral("Применяется:")));
     const QImage image = Grab(&surface);
@@ -462,7 +477,7 @@ void TestElements::captionBaseline()
     korpus.Top = 0;
     TMarkedSurface surface;
     surface.resize(60, 13);
-    surface.AddCaption(korpus);
+    surface.AddCaption(CaptionItemOf(korpus, {}, {}));
     const QImage image = Grab(&surface);
     const QColor green = ColourOf(TColour::clGreen);
     QList<int> inkRows;
@@ -483,11 +498,11 @@ void TestElements::captionBaseline()
 void TestElements::captionGrowsKeepingLeftEdge()
 {
     ShowPage(kAbout);
-    TSurface* box = form_->SurfaceOf("LbCopied1");
+    TSurface* box = Measured(form_->SurfaceOf("LbCopied1"));
     QCOMPARE(box->objectName(), QStringLiteral("GroupBox3"));
     const QRect before = box->Item("LbCopied1")->Rect;
     QCOMPARE(before.topLeft(), QPoint(95, 22));
-    QCOMPARE(before.width(), QFontMetrics(box->CaptionFont(*ElementByName("LbCopied1"))).horizontalAdvance(u'-'));
+    QCOMPARE(before.width(), QFontMetrics(box->CaptionFont(*box->Item("LbCopied1"))).horizontalAdvance(u'-'));
     const QColor lime = ColourOf(TColour::clLime);
     QVERIFY(CountColour(Grab(box), QRect(before.right() + 1, 22, 100, 13), lime) == 0);
 
@@ -495,7 +510,7 @@ void TestElements::captionGrowsKeepingLeftEdge()
     QCOMPARE(clipboard_.Texts, QStringList{QStringLiteral("R173846209358")});
     const QRect after = box->Item("LbCopied1")->Rect;
     const QString copied = QStringLiteral("скопировано в буфер");
-    QCOMPARE(after, TSurface::CaptionRect(95, 22, copied, box->CaptionFont(*ElementByName("LbCopied1"))));
+    QCOMPARE(after, TSurface::CaptionRect(95, 22, copied, box->CaptionFont(*box->Item("LbCopied1"))));
     QVERIFY(after.width() > before.width());
     const QImage image = Grab(box);
     QVERIFY(CountColour(image, QRect(after.right() - 10, 22, 11, 13), lime) > 0);
@@ -523,12 +538,9 @@ void TestElements::ampersandRule()
     const QFont font = UiFont();
     QCOMPARE(TSurface::CaptionRect(3, 4, text, font), QRect(3, 4, QFontMetrics(font).horizontalAdvance(shown), 13));
 
-    TPageElement e{.Name = "Caption", .Kind = TElementKind::Caption};
-    const QByteArray utf8 = text.toUtf8();
-    e.Caption = std::string_view(utf8.constData(), std::size_t(utf8.size()));
     TMarkedSurface surface;
     surface.resize(60, 13);
-    surface.AddCaption(e);
+    surface.AddCaption({.Name = QStringLiteral("Caption"), .Text = text});
     const QImage drawn = Grab(&surface);
 
     // The same letters drawn plainly, underlined where the ampersand says.
@@ -612,8 +624,7 @@ void TestElements::textBlockKindFollowsPage()
         QCOMPARE(widget->geometry(), QRect(e.Left, e.Top, e.Width, e.Height));
         QVERIFY(form_->Page(PagePosition(placed.Page))->isAncestorOf(widget));
         QVERIFY(TextOf(widget));
-        QCOMPARE(&TextOf(widget)->Element(), &e);
-        QCOMPARE(TextOf(widget)->Text(), TTextBlock::JoinedText(e.Lines));
+        QCOMPARE(TextOf(widget)->Text(), JoinedText(e.Lines));
         if (placed.Page->Enabled) {
             QVERIFY2(qobject_cast<TTextBlock*>(widget), e.Name.data());
             ++blocks;
@@ -681,8 +692,8 @@ void TestElements::textViewDrawsAsTextBlock()
     viewElement.Left = 2 + width + 10;
     QWidget host;
     host.resize(2 * width + 30, height + 10);
-    auto* block = new TTextBlock(blockElement, &host, scale);
-    auto* view = new TTextView(viewElement, &host, scale);
+    auto* block = new TTextBlock(TextContentOf(blockElement, scale), PlaceOf(blockElement, scale), &host);
+    auto* view = new TTextView(TextContentOf(viewElement, scale), PlaceOf(viewElement, scale), &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCOMPARE(view->size(), block->size());
@@ -718,7 +729,7 @@ void TestElements::textBlockLines()
     QVERIFY(block);
     QCOMPARE(block->LinePitch(), 13);
     QTextDocument* doc = block->TextDocument();
-    QCOMPARE(doc->blockCount(), int(block->Element().Lines.count()) + 1);  // the break after the last line
+    QCOMPARE(doc->blockCount(), int(ElementByName(name.toStdString())->Lines.count()) + 1);  // the break after the last line
     int line = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++line) {
         const QRectF box = doc->documentLayout()->blockBoundingRect(b);
@@ -745,7 +756,9 @@ void TestElements::wordWrapPushesParagraphsDown()
                          .Height = 80, .Lines = {kLines}};
     QWidget host;
     host.resize(100, 100);
-    QWidget* widget = view ? static_cast<QWidget*>(new TTextView(e, &host)) : new TTextBlock(e, &host);
+    const TTextContent content = TextContentOf(e, {});
+    QWidget* widget = view ? static_cast<QWidget*>(new TTextView(content, PlaceOf(e, {}), &host))
+                           : new TTextBlock(content, PlaceOf(e, {}), &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QTextDocument* doc = TextOf(widget)->TextDocument();
@@ -1041,7 +1054,7 @@ void TestElements::selectionFillsWholeLines()
 
     const QColor fill = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
     const QColor fillText = QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
-    const QColor ink = ColourOf(memo->Element().FontColor);
+    const QColor ink = ColourOf(ElementByName(memo->objectName().toStdString())->FontColor);
     const int pitch = memo->LinePitch();
     QCOMPARE(pitch, 13);
     const auto xOf = [&](int position) {
@@ -1360,7 +1373,7 @@ void TestElements::coveredItems()
     QFETCH(int, fromColumn);
     QFETCH(int, toColumn);
     ShowPage(page);
-    TSurface* surface = form_->SurfaceOf(name.toStdString());
+    TSurface* surface = Measured(form_->SurfaceOf(name.toStdString()));
     const QRect item = surface->Item(name.toStdString())->Rect;
     // Text blocks draw themselves in a colour that nothing else uses: a
     // text box in its viewport, a view in itself.
@@ -1414,7 +1427,7 @@ void TestElements::disabledPageDrawsLikeEnabled()
     enabledRecord.Enabled = true;
     QWidget host;
     host.resize(1000, 400);
-    const auto none = [](const TPageElement&) {};
+    const auto none = [](THandler) {};
     TPage* disabled = BuildPage(record, none, &host);
     TPage* enabled = BuildPage(enabledRecord, none, &host);
     disabled->setGeometry(0, 0, 482, 335);
@@ -1562,7 +1575,7 @@ void TestElements::fixedColours()
     QFETCH(QColor, colour);
     ShowPage(page);
     QImage image;
-    if (TSurface* surface = form_->SurfaceOf(element.toStdString())) {
+    if (TSurface* surface = Measured(form_->SurfaceOf(element.toStdString()))) {
         const QRect box = surface->Item(element.toStdString())->Rect;
         image = Grab(surface).copy(box);
     } else {
@@ -1590,13 +1603,13 @@ void TestElements::paletteChangeShows()
     changed.setColor(QPalette::WindowText, text);
     changed.setColor(QPalette::Light, light);
     changed.setColor(QPalette::Dark, dark);
-    QApplication::setPalette(changed);
+    ChangeDesktopPalette(changed);
     QCOMPARE(ColourOf(TColour::clBtnFace), face);
 
     ShowPage(kAbout);
     QImage about = Grab(form_->Page(kAbout));
     QCOMPARE(Pixel(about, 450, 300), face);
-    const QRect label52 = form_->SurfaceOf("Label52")->Item("Label52")->Rect;
+    const QRect label52 = Measured(form_->SurfaceOf("Label52"))->Item("Label52")->Rect;
     QVERIFY(CountColour(about, label52, text) > 20);
     QCOMPARE(CountColour(about, label52, text) + CountColour(about, label52, face), label52.width() * label52.height());
     const QImage box = Grab(Element("GroupBox3"));
@@ -1610,14 +1623,47 @@ void TestElements::paletteChangeShows()
 
     // A text view on a page that takes no input, drawn before the change
     // and after it.
-    QApplication::setPalette(classic);
+    ChangeDesktopPalette(classic);
     ShowPage(0);
     QVERIFY(CountColour(Grab(Element("Memo3")), QRect(0, 0, 225, 58), ColourOf(TColour::clWindowText)) > 20);
-    QApplication::setPalette(changed);
+    ChangeDesktopPalette(changed);
     const QImage view = Grab(Element("Memo3"));
     QCOMPARE(Pixel(view, 220, 56), face);
     QVERIFY(CountColour(view, view.rect(), text) > 20);
     QCOMPARE(CountColour(view, view.rect(), text) + CountColour(view, view.rect(), face), view.width() * view.height());
+}
+
+// Drawing a text block changes nothing about it: a palette that changed
+// without telling the widgets (as Qt does before its event loop runs) is
+// not picked up by painting, which would post another change and repaint
+// from inside the paint.
+void TestElements::paintingChangesNoPalette()
+{
+    const QPalette classic = QApplication::palette();
+    struct TRestore {
+        QPalette palette;
+        ~TRestore() { QApplication::setPalette(palette); }
+    } restore{classic};
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo43");
+    Grab(memo);
+    struct TWatch final : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            changes += event->type() == QEvent::PaletteChange;
+            return false;
+        }
+    } watch;
+    memo->installEventFilter(&watch);
+    QPalette changed = classic;
+    changed.setColor(QPalette::WindowText, QColor(0x20, 0x30, 0x40));
+    QApplication::setPalette(changed);
+    const QPalette before = memo->palette();
+    memo->repaint();
+    Grab(memo);
+    QCOMPARE(watch.changes, 0);
+    QCOMPARE(memo->palette(), before);
 }
 
 // ---------------------------------------------------------------- the page control and the list

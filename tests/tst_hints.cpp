@@ -13,6 +13,7 @@
 
 #include "Imgview.h"
 #include "main.h"
+#include "pagebuilder.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/clock.h"
 #include "toolkit/look/colours.h"
@@ -404,8 +405,7 @@ void TestHints::OpenAboutPage()
     clipboard_.Texts.clear();
     form_ = std::make_unique<TForm1>();
     form_->SetServices(clipboard_, opener_);
-    hints_ = form_->findChild<THintController*>();
-    QVERIFY(hints_);
+    hints_ = &THintController::Instance();
     hints_->SetClock(clock_);
     form_->move(40, 40);
     form_->show();
@@ -426,7 +426,7 @@ void TestHints::cleanup()
 
 QPoint TestHints::PointOn(std::string_view name, int dx) const
 {
-    const TSurface* surface = form_->SurfaceOf(name);
+    const TSurface* surface = Measured(form_->SurfaceOf(name));
     const TPaintedItem* item = surface ? surface->Item(name) : nullptr;
     if (!item)
         return {};
@@ -669,7 +669,7 @@ void TestHints::hintMovedInOverThePointerStays()
     QVERIFY(HintVisible());
     // Off the caption, still over the hint: it goes.
     const QPoint off = QPoint(pointer.x(), hint.top());
-    QVERIFY(!form_->SurfaceOf("Label_wmr")->Item("Label_wmr")->Rect.contains(
+    QVERIFY(!Measured(form_->SurfaceOf("Label_wmr"))->Item("Label_wmr")->Rect.contains(
         form_->SurfaceOf("Label_wmr")->mapFromGlobal(off)));
     QMouseEvent moveOff(QEvent::MouseMove, QPointF(off - hint.topLeft()), QPointF(off), Qt::NoButton,
                         Qt::NoButton, Qt::NoModifier);

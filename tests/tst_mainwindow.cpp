@@ -11,10 +11,9 @@
 #include "main.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/clock.h"
-#include "toolkit/factory.h"
+#include "pagebuilder.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
-#include "toolkit/strings.h"
 #include "toolkit/widgets/textblock.h"
 
 using namespace zelvanor;

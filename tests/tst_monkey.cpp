@@ -14,7 +14,7 @@
 #include "Imgview.h"
 #include "main.h"
 #include "toolkit/platform/application.h"
-#include "toolkit/factory.h"
+#include "pagebuilder.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/platform/services.h"
@@ -189,7 +189,7 @@ void TestMonkey::CheckInvariants(int, int selectedBefore)
                 TTextElement* block = TextOf(widget);
                 QVERIFY(block);
                 QCOMPARE(widget->geometry(), place);
-                QCOMPARE(block->Text(), TTextBlock::JoinedText(e.Lines));
+                QCOMPARE(block->Text(), JoinedText(e.Lines));
             } else if (e.Kind == TElementKind::Button || e.Kind == TElementKind::GroupBox) {
                 QCOMPARE(form_->ElementWidget(e.Name)->geometry(), place);
             } else if (e.Kind == TElementKind::Picture) {

@@ -15,7 +15,7 @@
 #include "main.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/look/colours.h"
-#include "toolkit/factory.h"
+#include "pagebuilder.h"
 #include "toolkit/pictures/icon.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/pictures/picture.h"
@@ -238,6 +238,7 @@ void TestPictures::picturesInTheirBoxes()
     QVERIFY(item && item->Picture);
     QCOMPARE(item->Rect, box);
     QVERIFY(!item->Picture->IsIcon());
+    item->Picture->EnsureHeaderRead();
     QCOMPARE(item->Picture->Size(), pixels);
 
     const QImage screen = Screen(*surface);
@@ -302,9 +303,10 @@ void TestPictures::emblemDrawnAtOwnSizeInItsBox()
     QVERIFY(surface);
     const TPaintedItem* item = surface->Item("Image8");
     QVERIFY(item && item->Picture);
-    QVERIFY(item->Element->Stretch && item->Element->Proportional);
+    QVERIFY(item->Stretch && item->Proportional);
     QCOMPARE(item->Rect, QRect(360, 24, 33, 33));
     QVERIFY(item->Picture->IsIcon());
+    item->Picture->EnsureHeaderRead();
     QCOMPARE(item->Picture->Size(), QSize(32, 32));
 
     // The file holds a 32x32 and a 16x16 image; the 32x32 one is drawn.
@@ -344,6 +346,8 @@ void TestPictures::decodedOnFirstPaintAndKept()
                                                                 {6, "Image7"}, {9, "Image9"}}};
     for (const auto& [position, name] : pictures) {
         const TPaintedItem* item = form_->SurfaceOf(name)->Item(name);
+        QCOMPARE(item->Picture->State(), TPictureState::HeaderNotRead);
+        item->Picture->EnsureHeaderRead();
         QVERIFY(!item->Picture->Size().isEmpty());
         QVERIFY2(!item->Picture->IsDecoded(), name);
     }
@@ -400,7 +404,8 @@ void TestPictures::damagedPictureDrawsBackgroundAndIsReportedOnce()
     QTest::ignoreMessage(QtWarningMsg, report);
     QTest::failOnWarning(report);  // a second report would fail the test
 
-    const TPicture picture(name, encoded);
+    TPicture picture(name, encoded);
+    picture.EnsureHeaderRead();
     QCOMPARE(!picture.Size().isEmpty(), sizeKnown);
     QImage canvas(60, 60, QImage::Format_RGB32);
     for (int i = 0; i < 3; ++i) {
@@ -409,6 +414,8 @@ void TestPictures::damagedPictureDrawsBackgroundAndIsReportedOnce()
         picture.Paint(painter, QRect(5, 5, 50, 50), i == 1, i == 2);
     }
     QVERIFY(picture.IsDamaged());
+    QVERIFY(!picture.IsDecoded());
+    QCOMPARE(picture.State(), TPictureState::Damaged);
     QVERIFY(picture.Pixels().isNull());
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x)
@@ -419,7 +426,8 @@ void TestPictures::stretchedPictureScalesIntoItsBox()
 {
     // A JPEG picture whose destination differs from its size is scaled to
     // it, and drawing stays inside the box.
-    const TPicture picture(QStringLiteral(":/pictures/emif03-sim.jpg"));
+    TPicture picture(QStringLiteral(":/pictures/emif03-sim.jpg"));
+    picture.EnsureHeaderRead();
     QCOMPARE(picture.Size(), QSize(246, 174));
     QImage canvas(140, 140, QImage::Format_RGB32);
     canvas.fill(Background());

@@ -8,13 +8,15 @@
 #include "Imgview.h"
 #include "main.h"
 #include "toolkit/platform/application.h"
-#include "toolkit/factory.h"
+#include "pagebuilder.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/look/scaling.h"
 #include "toolkit/widgets/surface.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 Q_DECLARE_METATYPE(zelvanor::TScale)
 
@@ -188,11 +190,11 @@ void TestScaling::bothWindowsAreScaled()
     QCOMPARE(button->font().pixelSize(), 16);
 
     // Captions keep their scaled place and size themselves in their font.
-    TSurface* about = form.SurfaceOf("Label52");
+    TSurface* about = Measured(form.SurfaceOf("Label52"));
     const TPaintedItem* label52 = about->Item("Label52");
     QCOMPARE(label52->Rect.topLeft(), QPoint(70, 23));
-    QCOMPARE(label52->Rect, TSurface::CaptionRect(70, 23, label52->Text, about->CaptionFont(*label52->Element)));
-    QCOMPARE(about->CaptionFont(*label52->Element).pixelSize(), 16);
+    QCOMPARE(label52->Rect, TSurface::CaptionRect(70, 23, label52->Text, about->CaptionFont(*label52)));
+    QCOMPARE(about->CaptionFont(*label52).pixelSize(), 16);
     QWidget* box = form.ElementWidget("GroupBox3");
     QCOMPARE(box->geometry(), scale.Rect(16, 226, 249, 87));
     QCOMPARE(form.SurfaceOf("Label_wmr")->Item("Label_wmr")->Rect.topLeft(), QPoint(13, 32));

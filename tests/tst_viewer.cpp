@@ -16,6 +16,7 @@
 
 #include "Imgview.h"
 #include "main.h"
+#include "pagebuilder.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/platform/monitors.h"
@@ -191,7 +192,7 @@ void TestViewer::windowFacts()
     QCOMPARE(v.font().pixelSize(), 11);
     // One element, the picture box, and nothing that takes the focus.
     QCOMPARE(v.Items().size(), std::size_t(1));
-    QCOMPARE(v.Items()[0].Element->Name, std::string_view("Image1"));
+    QCOMPARE(v.Items()[0].Name, QStringLiteral("Image1"));
     QCOMPARE(v.PictureBox(), QRect(0, 0, 641, 361));
     QVERIFY(v.findChildren<QWidget*>().isEmpty());
     QCOMPARE(v.focusPolicy(), Qt::NoFocus);

@@ -16,7 +16,6 @@
 #include "toolkit/widgets/groupbox.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textview.h"
-#include "toolkit/strings.h"
 
 namespace zelvanor {
 namespace {
@@ -25,16 +24,14 @@ TAccessibleNoticeWatch noticeWatch = nullptr;
 
 // The surface behind a pointer, or none once it is gone. While a surface is
 // being destroyed its painted items go before its QWidget part does; from
-// then on it no longer casts to a surface, so nothing reads them.
+// then on it no longer casts to a surface, so nothing reads them. Its
+// captions are measured, so that their places can be reported.
 TSurface* LiveSurface(const QPointer<QWidget>& widget)
 {
-    return qobject_cast<TSurface*>(widget.data());
-}
-
-bool IsLink(const TPageElement& element)
-{
-    return element.Kind == TElementKind::Caption && element.OnClick != THandler::None &&
-           element.Cursor == TCursorKind::HandPoint;
+    TSurface* surface = qobject_cast<TSurface*>(widget.data());
+    if (surface)
+        surface->EnsureCaptionsMeasured();
+    return surface;
 }
 
 // A caption or picture painted by a surface. It has no object of its own;
@@ -43,9 +40,9 @@ class TPaintedItemAccessible final : public QAccessibleInterface,
                                      public QAccessibleActionInterface,
                                      public QAccessibleImageInterface {
 public:
-    TPaintedItemAccessible(TSurface* surface, const TPageElement& element) : surface_(surface), element_(element) {}
+    TPaintedItemAccessible(TSurface* surface, std::size_t index) : surface_(surface), index_(index) {}
 
-    const TPageElement& Element() const { return element_; }
+    std::size_t Index() const { return index_; }
 
     bool isValid() const override { return Item() != nullptr; }
     QObject* object() const override { return nullptr; }
@@ -73,9 +70,8 @@ public:
         if (!item)
             return {};
         switch (kind) {
-        case QAccessible::Name:
-            return item->Picture ? ToQString(element_.Description) : TSurface::VisibleText(item->Text);
-        case QAccessible::Description: return ToQString(element_.Hint);
+        case QAccessible::Name: return item->IsPicture() ? item->Description : TSurface::VisibleText(item->Text);
+        case QAccessible::Description: return item->Hint;
         default: return {};
         }
     }
@@ -95,30 +91,35 @@ public:
 
     QAccessible::Role role() const override
     {
-        if (element_.Kind == TElementKind::Picture)
+        const TPaintedItem* item = Item();
+        if (!item)
+            return QAccessible::NoRole;
+        if (item->IsPicture())
             return QAccessible::Graphic;
-        return IsLink(element_) ? QAccessible::Link : QAccessible::StaticText;
+        return item->IsLink() ? QAccessible::Link : QAccessible::StaticText;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state;
         const TSurface* surface = LiveSurface(surface_);
-        if (!surface || !Item()) {
+        const TPaintedItem* item = Item();
+        if (!surface || !item) {
             state.invalid = true;
             return state;
         }
         state.invisible = !surface->isVisible();
         state.disabled = !surface->isEnabled();
-        state.linked = IsLink(element_);
+        state.linked = item->IsLink();
         return state;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface && element_.OnClick != THandler::None)
+        const TPaintedItem* item = Item();
+        if (type == QAccessible::ActionInterface && item && item->Clickable())
             return static_cast<QAccessibleActionInterface*>(this);
-        if (type == QAccessible::ImageInterface && element_.Kind == TElementKind::Picture)
+        if (type == QAccessible::ImageInterface && item && item->IsPicture())
             return static_cast<QAccessibleImageInterface*>(this);
         return nullptr;
     }
@@ -128,7 +129,8 @@ public:
     QStringList actionNames() const override
     {
         const TSurface* surface = LiveSurface(surface_);
-        if (!surface || !Item() || element_.OnClick == THandler::None || !surface->TakesClicks())
+        const TPaintedItem* item = Item();
+        if (!surface || !item || !item->Clickable() || !surface->TakesClicks())
             return {};
         return {pressAction()};
     }
@@ -137,7 +139,8 @@ public:
     {
         if (actionName != pressAction() || !actionNames().contains(actionName))
             return;
-        LiveSurface(surface_)->ClickCaption(element_);
+        TSurface* surface = LiveSurface(surface_);
+        surface->ClickCaption(surface->Items()[index_].Name);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -150,16 +153,13 @@ private:
     const TPaintedItem* Item() const
     {
         const TSurface* surface = LiveSurface(surface_);
-        if (!surface)
+        if (!surface || index_ >= surface->Items().size())
             return nullptr;
-        for (const TPaintedItem& item : surface->Items())
-            if (item.Element == &element_)
-                return &item;
-        return nullptr;
+        return &surface->Items()[index_];
     }
 
     QPointer<QWidget> surface_;
-    const TPageElement& element_;
+    std::size_t index_;
 };
 
 // A page, a group box or the viewer window.
@@ -194,7 +194,7 @@ public:
         if (index < 0 || index >= int(children.size()))
             return nullptr;
         const TChild& c = children[std::size_t(index)];
-        return c.Element ? ItemInterface(*c.Element) : c.Widget;
+        return c.Item >= 0 ? ItemInterface(std::size_t(c.Item)) : c.Widget;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -207,7 +207,7 @@ public:
         const std::vector<TChild> children = Children();
         for (std::size_t i = 0; i < children.size(); ++i) {
             const TChild& c = children[i];
-            if (item ? c.Element == &item->Element() : c.Widget == child)
+            if (item ? c.Item == std::ptrdiff_t(item->Index()) : c.Widget == child)
                 return int(i);
         }
         return -1;
@@ -226,25 +226,26 @@ public:
                 return c;
         }
         const TPaintedItem* item = surface->ItemAt(surface->mapFromGlobal(QPoint(x, y)));
-        return item ? ItemInterface(*item->Element) : nullptr;
+        return item ? ItemInterface(std::size_t(item - surface->Items().data())) : nullptr;
     }
 
-    // The interface of a caption or picture of this surface, made once.
-    QAccessibleInterface* ItemInterface(const TPageElement& element) const
+    // The interface of a caption or picture of this surface (its item at
+    // that index), made once.
+    QAccessibleInterface* ItemInterface(std::size_t index) const
     {
-        const auto found = items_.find(&element);
+        const auto found = items_.find(index);
         if (found != items_.end() && QAccessible::accessibleInterface(found->second.Id) == found->second.Interface)
             return found->second.Interface;
-        auto* item = new TPaintedItemAccessible(LiveSurface(surface_), element);
-        items_[&element] = {QAccessible::registerAccessibleInterface(item), item};
+        auto* item = new TPaintedItemAccessible(LiveSurface(surface_), index);
+        items_[index] = {QAccessible::registerAccessibleInterface(item), item};
         return item;
     }
 
 private:
-    // A child: a painted item (Element set) or a child widget's interface.
+    // A child: a painted item (its index) or a child widget's interface.
     struct TChild {
         QRect Rect;
-        const TPageElement* Element = nullptr;
+        std::ptrdiff_t Item = -1;
         QAccessibleInterface* Widget = nullptr;
         int Line = 0;
     };
@@ -258,16 +259,17 @@ private:
         const TSurface* surface = LiveSurface(surface_);
         if (!surface)
             return children;
-        for (const TPaintedItem& item : surface->Items())
-            children.push_back({item.Rect, item.Element, nullptr});
+        const std::vector<TPaintedItem>& items = surface->Items();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            children.push_back({items[i].Rect, std::ptrdiff_t(i), nullptr});
         for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
             QAccessibleInterface* c = QAccessibleWidget::child(i);
             if (const auto* w = c ? qobject_cast<const QWidget*>(c->object()) : nullptr)
-                children.push_back({w->geometry(), nullptr, c});
+                children.push_back({w->geometry(), -1, c});
         }
         std::stable_sort(children.begin(), children.end(),
                          [](const TChild& a, const TChild& b) { return a.Rect.top() < b.Rect.top(); });
-        const int halfLine = std::max(1, surface->Scale()(kLineHeight) / 2);
+        const int halfLine = std::max(1, LineMetricsOf(surface->CaptionFont()).Height / 2);
         int line = -1, lineTop = 0;
         for (TChild& c : children) {
             if (line < 0 || c.Rect.top() - lineTop >= halfLine) {
@@ -288,7 +290,7 @@ private:
     };
 
     QPointer<QWidget> surface_;
-    mutable std::map<const TPageElement*, TEntry> items_;
+    mutable std::map<std::size_t, TEntry> items_;
 };
 
 // A text block on a page that takes no input: read-only multi-line text
@@ -421,14 +423,14 @@ void InstallSurfaceAccessibility()
     QAccessible::installFactory(SurfaceFactory);
 }
 
-void NotifyCaptionTextChanged(TSurface& surface, const TPageElement& element)
+void NotifyCaptionTextChanged(TSurface& surface, std::size_t item)
 {
     if (!noticeWatch && !QAccessible::isActive())
         return;
     auto* accessible = dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
     if (!accessible)
         return;
-    QAccessibleEvent event(accessible->ItemInterface(element), QAccessible::NameChanged);
+    QAccessibleEvent event(accessible->ItemInterface(item), QAccessible::NameChanged);
     if (noticeWatch)
         noticeWatch(&event);
     QAccessible::updateAccessibility(&event);

@@ -10,20 +10,20 @@
 #pragma once
 
 #include <QAccessible>
+#include <cstddef>
 
 namespace zelvanor {
 
 class TSurface;
-struct TPageElement;
 
 // Makes Qt build the accessible interface of every surface and text view
 // with us.
 // Calling it again does nothing; the first surface made calls it.
 void InstallSurfaceAccessibility();
 
-// Tells assistive technology that a caption painted by the surface shows a
-// new text.
-void NotifyCaptionTextChanged(TSurface& surface, const TPageElement& element);
+// Tells assistive technology that a caption painted by the surface (its
+// item at that index) shows a new text.
+void NotifyCaptionTextChanged(TSurface& surface, std::size_t item);
 
 // Change notices go to Qt, which passes them on only while assistive
 // technology listens. A watch set here sees every notice the surfaces send,

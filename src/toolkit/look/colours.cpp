@@ -8,22 +8,9 @@
 
 namespace zelvanor {
 
-QColor ColourOf(TColour colour)
+QColor ColourOf(QPalette::ColorRole role)
 {
-    if (const auto rgb = FixedRgb(colour))
-        return QColor(rgb->Red, rgb->Green, rgb->Blue);
-    const QPalette palette = QApplication::palette();
-    switch (colour) {
-    case TColour::clBtnFace: return palette.color(QPalette::Button);
-    case TColour::clWindow: return palette.color(QPalette::Base);
-    case TColour::clHotLight: return palette.color(QPalette::Link);
-    case TColour::clBtnHighlight: return palette.color(QPalette::Light);
-    case TColour::clBtnShadow: return palette.color(QPalette::Dark);
-    case TColour::clInfoBk: return palette.color(QPalette::ToolTipBase);
-    case TColour::clInfoText: return palette.color(QPalette::ToolTipText);
-    case TColour::clWindowText:
-    default: return palette.color(QPalette::WindowText);
-    }
+    return QApplication::palette().color(role);
 }
 
 void SetClassicLook(QApplication& app)

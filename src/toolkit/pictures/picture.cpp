@@ -62,10 +62,8 @@ TPicture::TPicture(const QString& resource) : name_(resource), icon_(resource.en
 {
     bool found = false;
     encoded_ = ResourceBytes(resource, &found);
-    if (!found) {
-        headerRead_ = true;
+    if (!found)
         Fail(QStringLiteral("no such built-in picture"));
-    }
 }
 
 TPicture::TPicture(QString name, QByteArray encoded)
@@ -73,31 +71,10 @@ TPicture::TPicture(QString name, QByteArray encoded)
 {
 }
 
-QSize TPicture::Size() const
+void TPicture::EnsureHeaderRead()
 {
-    ReadHeader();
-    return size_;
-}
-
-bool TPicture::IsDecoded() const
-{
-    ReadHeader();
-    return decoded_;
-}
-
-bool TPicture::IsDamaged() const
-{
-    ReadHeader();
-    return damaged_;
-}
-
-// Reads the header once, on first need: the pages that are not shown at
-// start cost no JPEG parsing before the first paint.
-void TPicture::ReadHeader() const
-{
-    if (headerRead_)
+    if (state_ != TPictureState::HeaderNotRead)
         return;
-    headerRead_ = true;
     QString error;
     if (icon_) {
         const std::vector<TIconEntry> entries = ReadIconDirectory(encoded_, &error);
@@ -108,35 +85,35 @@ void TPicture::ReadHeader() const
         }
         iconEntry_ = entries[size_t(nearest)];
         size_ = iconEntry_->Size;
+        state_ = TPictureState::SizeKnown;
         return;
     }
     const QSize size = ReadJpegSize(encoded_, &error);
-    if (size.isValid())
-        size_ = size;
-    else
+    if (!size.isValid()) {
         Fail(error);
+        return;
+    }
+    size_ = size;
+    state_ = TPictureState::SizeKnown;
 }
 
-void TPicture::Fail(const QString& why) const
+void TPicture::Fail(const QString& why)
 {
-    if (damaged_)
+    if (state_ == TPictureState::Damaged)
         return;
-    damaged_ = true;
-    decoded_ = true;
+    state_ = TPictureState::Damaged;
     pixels_ = QImage();
     qWarning("zelvanor: the picture %s cannot be shown: %s", qUtf8Printable(name_), qUtf8Printable(why));
 }
 
-void TPicture::Decode() const
+void TPicture::EnsureDecoded()
 {
     // An icon's directory says which of its images is drawn. A JPEG
-    // picture's header is read by the decode itself: when the pixels are
-    // the first thing asked for, the frame is not parsed twice.
+    // picture's header is read by the decode itself.
     if (icon_)
-        ReadHeader();
-    if (decoded_)
+        EnsureHeaderRead();
+    if (state_ == TPictureState::Decoded || state_ == TPictureState::Damaged)
         return;
-    decoded_ = true;
     QString error;
     QImage pixels = icon_ ? DecodeIconImage(encoded_, *iconEntry_, &error)
                           : DecodeJpeg(encoded_, JpegOutputForDepth(DisplayDepth()), &error);
@@ -145,25 +122,19 @@ void TPicture::Decode() const
         return;
     }
     pixels_ = std::move(pixels);
-    if (!headerRead_) {
-        // Decoded at full size: the pixels are the frame.
-        headerRead_ = true;
+    // Decoded at full size: the pixels are the frame.
+    if (state_ == TPictureState::HeaderNotRead)
         size_ = pixels_.size();
-    }
+    state_ = TPictureState::Decoded;
 }
 
-const QImage& TPicture::Pixels() const
+void TPicture::Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional)
 {
-    Decode();
-    return pixels_;
-}
-
-void TPicture::Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional) const
-{
-    const QImage& pixels = Pixels();
+    EnsureDecoded();
+    const QImage& pixels = pixels_;
     if (pixels.isNull() || box.isEmpty())
         return;
-    const QRect dest = PlacePicture(Size(), box.size(), stretch, proportional).translated(box.topLeft());
+    const QRect dest = PlacePicture(size_, box.size(), stretch, proportional).translated(box.topLeft());
     if (icon_ || dest.size() == pixels.size()) {
         // At its own size from the destination's corner, cut at the box's
         // right and bottom edges.

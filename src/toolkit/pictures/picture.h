@@ -19,12 +19,18 @@ namespace zelvanor {
 // top-left corner is the origin. Pictures are never centred.
 QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional);
 
+// How far a picture has got. A picture goes from HeaderNotRead to SizeKnown
+// (its header read) and on to Decoded (its pixels decoded), or straight from
+// HeaderNotRead to Decoded when its pixels are the first thing asked for.
+// Damaged is final: the file could not be read, and the picture draws
+// nothing.
+enum class TPictureState { HeaderNotRead, SizeKnown, Decoded, Damaged };
+
 class TPicture {
 public:
     // The picture behind a resource path (":/pictures/..."). A name ending
     // in ".ico" is an icon file, any other a JPEG file. Nothing is read
-    // here: the header is read when the size is first asked for (or the
-    // picture first drawn), the pixels when it is first drawn.
+    // here (a missing resource makes the picture damaged at once).
     explicit TPicture(const QString& resource);
     // The same for an encoded file held elsewhere; name is what reports use.
     TPicture(QString name, QByteArray encoded);
@@ -35,37 +41,44 @@ public:
     const QString& Name() const { return name_; }
     bool IsIcon() const { return icon_; }
 
+    TPictureState State() const { return state_; }
+    bool IsDecoded() const { return state_ == TPictureState::Decoded; }
+    bool IsDamaged() const { return state_ == TPictureState::Damaged; }
+
+    // Reads the header unless it has been read (or the pixels decoded):
+    // the JPEG frame size, or the icon file's directory. Pages that are not
+    // shown at start cost no JPEG parsing before the first paint.
+    void EnsureHeaderRead();
+    // Decodes the pixels unless they have been. A JPEG picture whose pixels
+    // come first takes its size from them, so its frame is parsed once.
+    void EnsureDecoded();
+
     // The size used for placing: the JPEG frame size, or for an icon the
-    // size of the image that is drawn (the one nearest 32x32). Empty for a
-    // picture whose header cannot be read.
-    QSize Size() const;
+    // size of the image that is drawn (the one nearest 32x32). Empty while
+    // the header has not been read, and for a picture whose header cannot
+    // be read.
+    QSize Size() const { return size_; }
 
-    // Draws the picture into the box, clipped to it; where the box is not
-    // covered nothing is drawn, so the background shows. The pixels are
-    // decoded on the first call and kept. A damaged picture is reported once
-    // (on stderr) and draws nothing.
-    void Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional) const;
+    // The pixels as drawn once decoded; a null image before, and for a
+    // damaged picture.
+    const QImage& Pixels() const { return pixels_; }
 
-    // The pixels as drawn, decoding them now if that has not happened yet;
-    // a null image for a damaged picture.
-    const QImage& Pixels() const;
-    bool IsDecoded() const;
-    bool IsDamaged() const;
+    // Draws the picture into the box, clipped to it, decoding it first if
+    // need be; where the box is not covered nothing is drawn, so the
+    // background shows. A damaged picture draws nothing.
+    void Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional);
 
 private:
-    void ReadHeader() const;
-    void Fail(const QString& why) const;
-    void Decode() const;
+    // Makes the picture damaged and reports it, once.
+    void Fail(const QString& why);
 
     QString name_;
     QByteArray encoded_;  // for a built-in picture, the program's own copy (not duplicated)
     bool icon_ = false;
-    mutable bool headerRead_ = false;
-    mutable QSize size_{0, 0};
-    mutable std::optional<TIconEntry> iconEntry_;
-    mutable QImage pixels_;
-    mutable bool decoded_ = false;
-    mutable bool damaged_ = false;
+    TPictureState state_ = TPictureState::HeaderNotRead;
+    QSize size_{0, 0};
+    std::optional<TIconEntry> iconEntry_;
+    QImage pixels_;
 };
 
 }  // namespace zelvanor

@@ -2,22 +2,15 @@
 
 #include <QKeyEvent>
 
-#include "toolkit/factory.h"
-#include "toolkit/look/font.h"
-#include "toolkit/strings.h"
+#include "toolkit/widgets/page.h"
 
 namespace zelvanor {
 
-TButton::TButton(const TPageElement& element, QWidget* parent, const TScale& scale)
-    : QPushButton(ToQString(element.Caption), parent),
-      element_(element)
+TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
-    setObjectName(ToQString(element.Name));
-    setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(UiFont(scale.ElementFontPixels));
 }
 
 void TButton::keyPressEvent(QKeyEvent* event)

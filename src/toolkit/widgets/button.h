@@ -4,18 +4,13 @@
 
 #include <QPushButton>
 
-#include "catalogue/catalogue.h"
-#include "toolkit/look/scaling.h"
-
 namespace zelvanor {
 
 class TButton : public QPushButton {
     Q_OBJECT
 
 public:
-    TButton(const TPageElement& element, QWidget* parent, const TScale& scale = {});
-
-    const TPageElement& Element() const { return element_; }
+    explicit TButton(const QString& caption, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -24,8 +19,6 @@ protected:
 
 private:
     void MoveFocus(bool forward);
-
-    const TPageElement& element_;
 };
 
 }  // namespace zelvanor

@@ -2,20 +2,14 @@
 
 #include <QPainter>
 
-#include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
-#include "toolkit/strings.h"
 
 namespace zelvanor {
 
-TGroupBox::TGroupBox(const TPageElement& element, QWidget* parent, const TScale& scale)
-    : TSurface(parent), element_(element)
+TGroupBox::TGroupBox(const QString& caption, TInk captionColour, QWidget* parent)
+    : TSurface(parent), caption_(caption), captionColour_(captionColour)
 {
-    setObjectName(ToQString(element.Name));
-    setAccessibleName(VisibleText(ToQString(element.Caption)));
-    SetScale(scale);
-    setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
-    setFont(UiFont(scale.ElementFontPixels));
+    setAccessibleName(VisibleText(caption_));
 }
 
 void TGroupBox::PaintBackground(QPainter& painter)
@@ -28,18 +22,17 @@ void TGroupBox::PaintBackground(QPainter& painter)
     const QFont font = this->font();
     const int top = LineMetricsOf(font).Height / 2 - 1;
     const int w = width(), h = height();
-    painter.setPen(ColourOf(TColour::clBtnHighlight));
+    painter.setPen(ColourOf(QPalette::Light));
     painter.drawRect(QRect(1, top + 1, w - 2, h - top - 2));
-    painter.setPen(ColourOf(TColour::clBtnShadow));
+    painter.setPen(ColourOf(QPalette::Dark));
     painter.drawRect(QRect(0, top, w - 2, h - top - 2));
 
     // The caption, on the box's own colour, interrupts the top lines.
-    const QString caption = ToQString(element_.Caption);
-    const QRect box = CaptionRect(8, 0, caption, font);
-    painter.fillRect(box, ColourOf(TColour::clBtnFace));
+    const QRect box = CaptionRect(8, 0, caption_, font);
+    painter.fillRect(box, ColourOf(QPalette::Button));
     painter.setFont(font);
-    painter.setPen(ColourOf(element_.FontColor));
-    DrawTextLine(painter, box, caption);
+    painter.setPen(captionColour_.Resolve());
+    DrawTextLine(painter, box, caption_);
 }
 
 }  // namespace zelvanor

@@ -1,5 +1,7 @@
 // A framed container: an etched frame with its caption set into the top
-// edge; its elements are placed in its own coordinates.
+// edge; its elements are placed in its own coordinates. It can be given
+// the keyboard focus by its page (the button's arrow keys, a page becoming
+// active) although no key or click gives it one.
 #pragma once
 
 #include "toolkit/widgets/surface.h"
@@ -10,15 +12,23 @@ class TGroupBox : public TSurface {
     Q_OBJECT
 
 public:
-    TGroupBox(const TPageElement& element, QWidget* parent, const TScale& scale = {});
+    // The caption is drawn in the box's font, in the given colour.
+    TGroupBox(const QString& caption, TInk captionColour, QWidget* parent = nullptr);
 
-    const TPageElement& Element() const { return element_; }
+    const QString& Caption() const { return caption_; }
+
+    // Whether the page may give it the focus: yes, unless its page takes no
+    // input.
+    bool TakesFocus() const { return takesFocus_; }
+    void SetTakesFocus(bool takes) { takesFocus_ = takes; }
 
 protected:
     void PaintBackground(QPainter& painter) override;
 
 private:
-    const TPageElement& element_;
+    QString caption_;
+    TInk captionColour_;
+    bool takesFocus_ = true;
 };
 
 }  // namespace zelvanor

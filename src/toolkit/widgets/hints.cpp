@@ -15,7 +15,6 @@
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/surface.h"
-#include "toolkit/strings.h"
 
 namespace zelvanor {
 
@@ -169,51 +168,73 @@ constexpr int kPadding = 2;
 // when the flag was not asked for, makes the window afresh on its first
 // show without giving the new one the empty input shape; asking for it
 // here keeps the first window.
-THintWindow::THintWindow()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+THintWindow::THintWindow(QWidget* owner)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
+      textFont_(UiFont())
 {
     setObjectName(QStringLiteral("HintWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    setFont(UiFont());
+    setFont(textFont_);
+}
+
+QSize THintWindow::SizeFor(const QString& text, const QFont& font)
+{
+    const int inset = 2 * (kBorder + kPadding);
+    return QSize(QFontMetrics(font).horizontalAdvance(text) + inset, LineMetricsOf(font).Height + inset);
 }
 
 QSize THintWindow::SizeFor(const QString& text)
 {
-    const int inset = 2 * (kBorder + kPadding);
-    return QSize(QFontMetrics(UiFont()).horizontalAdvance(text) + inset, kLineHeight + inset);
+    return SizeFor(text, UiFont());
+}
+
+void THintWindow::SetTextFont(const QFont& font)
+{
+    if (font == textFont_)
+        return;
+    textFont_ = font;
+    setFont(font);
+    resize(SizeFor(text_, textFont_));
+    update();
 }
 
 void THintWindow::SetText(const QString& text)
 {
     text_ = text;
     setAccessibleName(text);
-    resize(SizeFor(text));
+    resize(SizeFor(text, textFont_));
     update();
 }
 
 void THintWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor ink = ColourOf(TColour::clInfoText);
-    painter.fillRect(rect(), ColourOf(TColour::clInfoBk));
+    const QColor ink = ColourOf(QPalette::ToolTipText);
+    painter.fillRect(rect(), ColourOf(QPalette::ToolTipBase));
     painter.setPen(ink);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setFont(UiFont());
+    painter.setFont(textFont_);
     const int inset = kBorder + kPadding;
-    painter.drawText(QRect(inset, inset, width() - 2 * inset, kLineHeight),
+    painter.drawText(QRect(inset, inset, width() - 2 * inset, LineMetricsOf(textFont_).Height),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
 }
 
 // ---------------------------------------------------------------------------
 // The controller
 
-THintController::THintController(QObject* parent) : THintController(parent, TClock::System()) {}
+THintController& THintController::Instance()
+{
+    auto* controller = qApp->findChild<THintController*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!controller)
+        controller = new THintController(qApp);
+    return *controller;
+}
 
-THintController::THintController(QObject* parent, const TClock& clock) : QObject(parent), clock_(&clock)
+THintController::THintController(QObject* parent) : QObject(parent), clock_(&TClock::System())
 {
     setObjectName(QStringLiteral("Hints"));
     timer_.setSingleShot(true);
@@ -227,7 +248,11 @@ THintController::THintController(QObject* parent, const TClock& clock) : QObject
 
 THintController::~THintController()
 {
-    qApp->removeEventFilter(this);
+    // As a child of the application object it goes while the application
+    // is being destroyed, when there is nothing left to filter.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    delete window_.data();
 }
 
 void THintController::SetClock(const TClock& clock)
@@ -296,7 +321,7 @@ void THintController::PointerMoved(QWindow* window, QPointF localPos, QPointF gl
     } else {
         lastWindow_ = window;
     }
-    const TPageElement* element = nullptr;
+    const TPaintedItem* element = nullptr;
     if (QWidget* top = TopLevelOf(window)) {
         const QPoint local = localPos.toPoint();
         // Widgets that take no mouse input (those of a page that refuses
@@ -304,16 +329,18 @@ void THintController::PointerMoved(QWindow* window, QPointF localPos, QPointF gl
         QWidget* under = top->childAt(local);
         if (!under && !top->testAttribute(Qt::WA_TransparentForMouseEvents))
             under = top;
-        if (const auto* surface = qobject_cast<const TSurface*>(under)) {
+        if (auto* surface = qobject_cast<TSurface*>(under)) {
+            surface->EnsureCaptionsMeasured();
             const TPaintedItem* item = surface->ItemAt(surface->mapFrom(top, local));
-            if (item && !item->Element->Hint.empty()) {
-                element = item->Element;
+            if (item && !item->Hint.isEmpty()) {
+                element = item;
+                owner_ = top;
                 drop_ = PointerDrop(surface->cursor());
+                font_ = surface->CaptionFont();
             }
         }
     }
-    const QString hint = element ? ToQString(element->Hint)
-                                 : QString();
+    const QString hint = element ? element->Hint : QString();
     machine_.PointerAt(element, hint, globalPos.toPoint(), clock_->NowMs());
     Sync();
 }
@@ -341,7 +368,7 @@ bool THintController::PointerLeft(QWindow* window) const
     const QPoint pointer = QCursor::pos();
     if (IsHintWindow(window))
         return !(lastWindow_ && lastWindow_->geometry().contains(pointer));
-    return !(shown_ && window_->geometry().contains(pointer) && window->geometry().contains(pointer));
+    return !(shown_ && window_ && window_->geometry().contains(pointer) && window->geometry().contains(pointer));
 }
 
 void THintController::Sync()
@@ -357,18 +384,24 @@ void THintController::Sync()
     }
 
     if (!machine_.Visible()) {
-        if (shown_) {
+        if (shown_ && window_)
             window_->hide();
-            shown_ = false;
-        }
+        shown_ = false;
         return;
     }
-    if (shown_ && machine_.Text() == shownText_ && machine_.Anchor() == shownAnchor_)
+    if (shown_ && window_ && machine_.Text() == shownText_ && machine_.Anchor() == shownAnchor_)
         return;
+    // The hint belongs to its element's window; a hint for another window
+    // gets a window of its own.
+    if (window_ && window_->parentWidget() != owner_) {
+        delete window_.data();
+        shown_ = false;
+    }
     if (!window_)
-        window_ = std::make_unique<THintWindow>();
+        window_ = new THintWindow(owner_);
     shownText_ = machine_.Text();
     shownAnchor_ = machine_.Anchor();
+    window_->SetTextFont(font_);
     window_->SetText(shownText_);
     QScreen* screen = QGuiApplication::screenAt(shownAnchor_);
     if (!screen)

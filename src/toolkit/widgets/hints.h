@@ -17,6 +17,7 @@
 //   click, key, wheel or deactivation ends that.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -100,41 +101,51 @@ inline constexpr int kStandardPointerDrop = 20;
 QPoint HintPlacement(QPoint pointer, int drop, QSize size, const QRect& desktop);
 
 // The hint window: a small bordered window, the text on one line in the
-// tooltip colours and the UI font. It never takes input or the activation.
+// tooltip colours. It never takes input or the activation. It belongs to
+// the window whose element it describes (a window of its own all the same)
+// and goes with it.
 class THintWindow : public QWidget {
     Q_OBJECT
 
 public:
-    THintWindow();
+    explicit THintWindow(QWidget* owner = nullptr);
+
+    // The font of the text, and so the height of its one line: the UI font
+    // until set. A hint is drawn in the font of the captions it describes.
+    void SetTextFont(const QFont& font);
+    const QFont& TextFont() const { return textFont_; }
 
     void SetText(const QString& text);
     const QString& Text() const { return text_; }
-    // The window's size for a text.
+    // The window's size for a text in a font.
+    static QSize SizeFor(const QString& text, const QFont& font);
     static QSize SizeFor(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont textFont_;
     QString text_;
 };
 
 // Feeds the machine from the whole application: pointer movement over the
 // painted captions of page surfaces, leaving the windows, buttons, the
 // wheel, keys and the application's activation. Qt's own tooltips are
-// swallowed. Lives as long as its parent; one per application.
+// swallowed. There is one per application.
 class THintController : public QObject {
     Q_OBJECT
 
 public:
-    explicit THintController(QObject* parent, const TClock& clock);
-    explicit THintController(QObject* parent);
+    // The application's hint controller, made when first asked for, as a
+    // child of the application object.
+    static THintController& Instance();
     ~THintController() override;
 
     void SetClock(const TClock& clock);
     const THintMachine& Machine() const { return machine_; }
-    // The hint window, once a hint has been shown.
-    const THintWindow* Window() const { return window_.get(); }
+    // The hint window, once a hint has been shown (until its window goes).
+    const THintWindow* Window() const { return window_.data(); }
     const QTimer& Timer() const { return timer_; }
 
     // Runs the timer's tick now (the timer calls it when it fires; tests
@@ -147,6 +158,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    explicit THintController(QObject* parent);
+
     void PointerMoved(QWindow* window, QPointF localPos, QPointF globalPos);
     static QWidget* TopLevelOf(const QWindow* window);
     bool IsHintWindow(const QWindow* window) const;
@@ -158,8 +171,12 @@ private:
     THintMachine machine_;
     QTimer timer_;
     std::optional<qint64> armed_;
-    std::unique_ptr<THintWindow> window_;
+    QPointer<THintWindow> window_;
+    // Where the hint shown last belongs: the hinted element's window, the
+    // pointer's drop and the font of the element's captions.
+    QPointer<QWidget> owner_;
     int drop_ = kStandardPointerDrop;
+    QFont font_;
     // The window the pointer was last seen over, the hint's aside.
     QPointer<QWindow> lastWindow_;
     // What the window shows now, to touch it only on a change.

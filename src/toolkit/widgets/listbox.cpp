@@ -29,7 +29,7 @@ public:
         if (selected)
             painter->fillRect(option.rect, pal.color(QPalette::Highlight));
         painter->setFont(option.font);
-        painter->setPen(selected ? pal.color(QPalette::HighlightedText) : ColourOf(TColour::clWindowText));
+        painter->setPen(selected ? pal.color(QPalette::HighlightedText) : ColourOf(QPalette::WindowText));
         DrawTextLine(*painter, option.rect.adjusted(2, 0, 0, 0), index.data(Qt::DisplayRole).toString(), false);
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;

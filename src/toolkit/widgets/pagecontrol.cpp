@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 
-#include "toolkit/factory.h"
+#include "toolkit/widgets/page.h"
 
 namespace zelvanor {
 

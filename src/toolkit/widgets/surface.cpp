@@ -3,14 +3,19 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "toolkit/accessibility/accessible.h"
-#include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/pictures/picture.h"
-#include "toolkit/strings.h"
 
 namespace zelvanor {
+
+TPaintedItem::TPaintedItem() = default;
+TPaintedItem::TPaintedItem(TPaintedItem&&) noexcept = default;
+TPaintedItem& TPaintedItem::operator=(TPaintedItem&&) noexcept = default;
+TPaintedItem::~TPaintedItem() = default;
+
 QString TSurface::VisibleText(const QString& text)
 {
     QString out;
@@ -27,7 +32,7 @@ QString TSurface::VisibleText(const QString& text)
     return out;
 }
 
-TSurface::TSurface(QWidget* parent) : QWidget(parent)
+TSurface::TSurface(QWidget* parent) : QWidget(parent), captionFont_(UiFont())
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -44,145 +49,160 @@ QRect TSurface::CaptionRect(int left, int top, const QString& text, const QFont&
     return QRect(left, top, QFontMetrics(font).horizontalAdvance(visible), LineMetricsOf(font).Height);
 }
 
-QFont TSurface::CaptionFont(const TPageElement& element) const
+QFont TSurface::CaptionFont(const TPaintedItem& item) const
 {
-    QFont font = UiFont(scale_.ElementFontPixels);
-    font.setUnderline(element.Underline);
+    QFont font = captionFont_;
+    font.setUnderline(item.Underline);
     return font;
 }
 
-void TSurface::AddCaption(const TPageElement& element)
+void TSurface::AddCaption(TCaptionItem caption)
 {
     TPaintedItem item;
-    item.Element = &element;
-    item.Text = ToQString(element.Caption);
-    // The place only; SizeCaptions() measures the text.
-    const QRect place = scale_.Rect(element.Left, element.Top, element.Width, element.Height);
-    item.Rect = QRect(place.topLeft(), QSize());
+    item.Kind = TPaintedItem::TKind::Caption;
+    item.Name = std::move(caption.Name);
+    // The place only; EnsureCaptionsMeasured() measures the text.
+    item.Rect = QRect(caption.Place, QSize());
+    item.Text = std::move(caption.Text);
+    item.Colour = caption.Colour;
+    item.Underline = caption.Underline;
+    item.Cursor = caption.Cursor;
+    item.Hint = std::move(caption.Hint);
+    item.OnClick = std::move(caption.OnClick);
     items_.push_back(std::move(item));
 }
 
-void TSurface::AddPicture(const TPageElement& element)
+void TSurface::AddPicture(TPictureItem picture)
 {
     TPaintedItem item;
-    item.Element = &element;
-    item.Rect = scale_.Rect(element.Left, element.Top, element.Width, element.Height);
-    item.Picture = std::make_shared<const TPicture>(ToQString(element.Picture));
+    item.Kind = TPaintedItem::TKind::Picture;
+    item.Name = std::move(picture.Name);
+    item.Rect = picture.Box;
+    item.Picture = std::make_unique<TPicture>(picture.Resource);
+    item.Stretch = picture.Stretch;
+    item.Proportional = picture.Proportional;
+    item.Description = std::move(picture.Description);
+    item.Cursor = picture.Cursor;
+    item.Hint = std::move(picture.Hint);
+    item.OnClick = std::move(picture.OnClick);
     items_.push_back(std::move(item));
+    if (measured_ == items_.size() - 1)
+        ++measured_;  // a picture's box is final as it is given
 }
 
-void TSurface::SizeCaptions() const
+void TSurface::EnsureCaptionsMeasured()
 {
-    for (; sized_ < items_.size(); ++sized_) {
-        TPaintedItem& item = items_[sized_];
-        if (item.Element->Kind == TElementKind::Caption)
-            item.Rect = CaptionRect(item.Rect.left(), item.Rect.top(), item.Text, CaptionFont(*item.Element));
+    for (; measured_ < items_.size(); ++measured_) {
+        TPaintedItem& item = items_[measured_];
+        if (item.IsCaption())
+            item.Rect = CaptionRect(item.Rect.left(), item.Rect.top(), item.Text, CaptionFont(item));
     }
 }
 
-const std::vector<TPaintedItem>& TSurface::Items() const
+const TPaintedItem* TSurface::Item(QAnyStringView name) const
 {
-    SizeCaptions();
-    return items_;
-}
-
-const TPaintedItem* TSurface::Item(std::string_view name) const
-{
-    SizeCaptions();
     for (const TPaintedItem& item : items_)
-        if (item.Element->Name == name)
+        if (QAnyStringView::equal(item.Name, name))
             return &item;
     return nullptr;
 }
 
-bool TSurface::SetCaptionText(std::string_view name, const QString& text)
-{
-    SizeCaptions();
-    for (TPaintedItem& item : items_) {
-        if (item.Element->Name != name || item.Element->Kind != TElementKind::Caption)
-            continue;
-        if (item.Text == text)
-            return true;
-        const QRect old = item.Rect;
-        item.Text = text;
-        item.Rect = CaptionRect(old.left(), old.top(), text, CaptionFont(*item.Element));
-        update(old.united(item.Rect));
-        NotifyCaptionTextChanged(*this, *item.Element);
-        return true;
-    }
-    return false;
-}
-
-bool TSurface::ClickCaption(const TPageElement& element)
-{
-    if (element.Kind != TElementKind::Caption || element.OnClick == THandler::None || !TakesClicks())
-        return false;
-    for (const TPaintedItem& item : items_) {
-        if (item.Element == &element) {
-            Q_EMIT CaptionClicked(element);
-            return true;
-        }
-    }
-    return false;
-}
-
 const TPaintedItem* TSurface::ItemAt(QPoint pos) const
 {
-    SizeCaptions();
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if (it->Rect.contains(pos))
             return &*it;
     return nullptr;
 }
 
+std::ptrdiff_t TSurface::IndexOf(const TPaintedItem* item) const
+{
+    return item ? item - items_.data() : -1;
+}
+
+bool TSurface::SetCaptionText(QAnyStringView name, const QString& text)
+{
+    EnsureCaptionsMeasured();
+    for (TPaintedItem& item : items_) {
+        if (!item.IsCaption() || !QAnyStringView::equal(item.Name, name))
+            continue;
+        if (item.Text == text)
+            return true;
+        const QRect old = item.Rect;
+        item.Text = text;
+        item.Rect = CaptionRect(old.left(), old.top(), text, CaptionFont(item));
+        update(old.united(item.Rect));
+        NotifyCaptionTextChanged(*this, std::size_t(IndexOf(&item)));
+        return true;
+    }
+    return false;
+}
+
+void TSurface::Run(const std::function<void()>& onClick)
+{
+    // A copy: the handler may change the surface's items.
+    const std::function<void()> run = onClick;
+    run();
+}
+
+bool TSurface::ClickCaption(QAnyStringView name)
+{
+    const TPaintedItem* item = Item(name);
+    if (!item || !item->IsCaption() || !item->Clickable() || !TakesClicks())
+        return false;
+    Run(item->OnClick);
+    return true;
+}
+
 void TSurface::PaintBackground(QPainter& painter)
 {
-    painter.fillRect(rect(), ColourOf(TColour::clBtnFace));
+    painter.fillRect(rect(), ColourOf(QPalette::Button));
 }
 
 void TSurface::paintEvent(QPaintEvent*)
 {
-    SizeCaptions();
+    EnsureCaptionsMeasured();
     QPainter painter(this);
     PaintBackground(painter);
-    for (const TPaintedItem& item : items_) {
-        const TPageElement& e = *item.Element;
-        if (item.Picture) {
-            item.Picture->Paint(painter, item.Rect, e.Stretch, e.Proportional);
+    for (TPaintedItem& item : items_) {
+        if (item.IsPicture()) {
+            item.Picture->Paint(painter, item.Rect, item.Stretch, item.Proportional);
             continue;
         }
         // An opaque box, the text from its top-left corner on one line.
-        painter.fillRect(item.Rect, ColourOf(TColour::clBtnFace));
-        painter.setFont(CaptionFont(e));
-        painter.setPen(ColourOf(e.FontColor));
+        painter.fillRect(item.Rect, ColourOf(QPalette::Button));
+        painter.setFont(CaptionFont(item));
+        painter.setPen(item.Colour.Resolve());
         DrawTextLine(painter, item.Rect, item.Text);
     }
 }
 
 void TSurface::mousePressEvent(QMouseEvent* event)
 {
-    pressed_ = nullptr;
+    pressed_ = -1;
     if (event->button() != Qt::LeftButton)
         return;
+    EnsureCaptionsMeasured();
     const TPaintedItem* item = ItemAt(event->position().toPoint());
-    if (item && item->Element->OnClick != THandler::None)
-        pressed_ = item->Element;
+    if (item && item->Clickable())
+        pressed_ = IndexOf(item);
 }
 
 void TSurface::mouseReleaseEvent(QMouseEvent* event)
 {
-    const TPageElement* pressed = std::exchange(pressed_, nullptr);
-    if (!pressed || event->button() != Qt::LeftButton)
+    const std::ptrdiff_t pressed = std::exchange(pressed_, -1);
+    if (pressed < 0 || event->button() != Qt::LeftButton)
         return;
+    EnsureCaptionsMeasured();
     const TPaintedItem* item = ItemAt(event->position().toPoint());
-    if (item && item->Element == pressed)
-        Q_EMIT CaptionClicked(*pressed);
+    if (item && IndexOf(item) == pressed)
+        Run(item->OnClick);
 }
 
 void TSurface::mouseDoubleClickEvent(QMouseEvent*)
 {
     // The second click of a double-click runs nothing.
-    pressed_ = nullptr;
+    pressed_ = -1;
 }
 
 void TSurface::mouseMoveEvent(QMouseEvent* event)
@@ -197,9 +217,10 @@ void TSurface::leaveEvent(QEvent*)
 
 void TSurface::UpdateCursor(QPoint pos)
 {
+    EnsureCaptionsMeasured();
     const TPaintedItem* item = ItemAt(pos);
-    if (item && item->Element->Cursor == TCursorKind::HandPoint)
-        setCursor(Qt::PointingHandCursor);
+    if (item && item->Cursor != Qt::ArrowCursor)
+        setCursor(item->Cursor);
     else
         unsetCursor();
 }

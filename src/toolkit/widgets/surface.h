@@ -1,28 +1,81 @@
-// A surface (a page, or a group box) on which captions and pictures are
-// painted in creation order. Elements with windows of their own (text
-// blocks, the button, the group box) are child widgets and so lie above
-// everything painted here. The surface also hit-tests its painted
-// captions for clicks and for the mouse pointer's shape.
+// A surface (a page, a group box, the viewer) on which captions and
+// pictures are painted in creation order. Elements with windows of their
+// own (text blocks, the button, the group box) are child widgets and so lie
+// above everything painted here. The surface also hit-tests its painted
+// items for clicks and for the mouse pointer's shape.
 #pragma once
 
+#include <QAnyStringView>
+#include <QFont>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "catalogue/catalogue.h"
-#include "toolkit/look/scaling.h"
+#include "toolkit/look/colours.h"
 
 namespace zelvanor {
 
 class TPicture;
 
+// A caption to paint: one line of text in an opaque box as wide as the text.
+struct TCaptionItem {
+    QString Name;    // for look-ups and assistive technology
+    QPoint Place;    // top-left corner, in surface coordinates
+    QString Text;
+    TInk Colour;
+    bool Underline = false;
+    Qt::CursorShape Cursor = Qt::ArrowCursor;
+    QString Hint;
+    std::function<void()> OnClick;  // none: a click runs nothing
+};
+
+// A picture to paint in a box.
+struct TPictureItem {
+    QString Name;
+    QRect Box;          // in surface coordinates
+    QString Resource;   // the encoded picture (":/pictures/...")
+    bool Stretch = false;
+    bool Proportional = false;
+    QString Description;  // what it shows, in a few words, for assistive technology
+    Qt::CursorShape Cursor = Qt::ArrowCursor;
+    QString Hint;
+    std::function<void()> OnClick;
+};
+
 // A caption or picture painted by its surface.
 struct TPaintedItem {
-    const TPageElement* Element = nullptr;
-    QRect Rect;     // in surface coordinates
-    QString Text;   // captions: the current text
-    std::shared_ptr<const TPicture> Picture;  // pictures
+    enum class TKind { Caption, Picture };
+    TKind Kind = TKind::Caption;
+    QString Name;
+    // In surface coordinates. A caption's size is that of its text once
+    // measured (TSurface::EnsureCaptionsMeasured); empty until then.
+    QRect Rect;
+    // Captions
+    QString Text;  // the current text
+    TInk Colour;
+    bool Underline = false;
+    // Pictures
+    std::unique_ptr<TPicture> Picture;
+    bool Stretch = false;
+    bool Proportional = false;
+    QString Description;
+    // Both
+    Qt::CursorShape Cursor = Qt::ArrowCursor;
+    QString Hint;
+    std::function<void()> OnClick;
+
+    bool IsCaption() const { return Kind == TKind::Caption; }
+    bool IsPicture() const { return Kind == TKind::Picture; }
+    bool Clickable() const { return bool(OnClick); }
+    // A caption that opens something, as its pointer shows: a link.
+    bool IsLink() const { return IsCaption() && Clickable() && Cursor == Qt::PointingHandCursor; }
+
+    TPaintedItem();
+    TPaintedItem(TPaintedItem&&) noexcept;
+    TPaintedItem& operator=(TPaintedItem&&) noexcept;
+    ~TPaintedItem();
 };
 
 class TSurface : public QWidget {
@@ -32,29 +85,41 @@ public:
     explicit TSurface(QWidget* parent = nullptr);
     ~TSurface() override;
 
-    // The scale of the window the surface belongs to; set it before adding
-    // items. Places and sizes of items are scaled by it, and captions use
-    // its element font.
-    void SetScale(const TScale& scale) { scale_ = scale; }
-    const TScale& Scale() const { return scale_; }
+    // The font captions are drawn in (the UI font until set); set it before
+    // captions are measured.
+    void SetCaptionFont(const QFont& font) { captionFont_ = font; }
+    const QFont& CaptionFont() const { return captionFont_; }
+    // The font a caption is drawn in: the caption font, underlined for an
+    // underlined caption.
+    QFont CaptionFont(const TPaintedItem& item) const;
 
-    // Adds a caption, sized to its text, or a picture, above those added before.
-    void AddCaption(const TPageElement& element);
-    void AddPicture(const TPageElement& element);
+    // Adds a caption or a picture, above those added before.
+    void AddCaption(TCaptionItem caption);
+    void AddPicture(TPictureItem picture);
 
-    // The font a caption of this surface is drawn in.
-    QFont CaptionFont(const TPageElement& element) const;
+    // Measures the captions added since the last call. A caption's text is
+    // measured only when its size is first needed (to paint it, hit-test
+    // it, or report it), so the pages that are not shown at start cost no
+    // text layout before the first paint. Everything here that needs a
+    // caption's size calls it first; callers of Items(), Item() and
+    // ItemAt() that need sizes call it themselves.
+    void EnsureCaptionsMeasured();
+    // Whether every caption has been measured.
+    bool CaptionsMeasured() const { return measured_ == items_.size(); }
 
     // The painted items in creation order.
-    const std::vector<TPaintedItem>& Items() const;
-    const TPaintedItem* Item(std::string_view name) const;
+    const std::vector<TPaintedItem>& Items() const { return items_; }
+    const TPaintedItem* Item(QAnyStringView name) const;
+    // The topmost painted item at a point, or none. Only measured captions
+    // have a size to be found in.
+    const TPaintedItem* ItemAt(QPoint pos) const;
 
     // Changes a caption's text; it re-sizes at once, its left and top kept,
     // and assistive technology hears of the new text.
     // Returns false when no caption of that name is on this surface.
-    bool SetCaptionText(std::string_view name, const QString& text);
+    bool SetCaptionText(QAnyStringView name, const QString& text);
 
-    // Whether clicks reach the surface's captions: not on a page that takes
+    // Whether clicks reach the surface's items: not on a page that takes
     // no input.
     bool TakesClicks() const { return isEnabled() && !testAttribute(Qt::WA_TransparentForMouseEvents); }
 
@@ -62,10 +127,7 @@ public:
     // mouse would (assistive technology presses captions this way).
     // Returns false, doing nothing, for anything else or while the surface
     // takes no clicks.
-    bool ClickCaption(const TPageElement& element);
-
-    // The topmost painted item at a point, or none.
-    const TPaintedItem* ItemAt(QPoint pos) const;
+    bool ClickCaption(QAnyStringView name);
 
     // The box of a caption showing the given text: as wide as the text
     // measured on one line (trailing spaces included; an empty text
@@ -75,10 +137,6 @@ public:
     // A caption's text as drawn: a single ampersand marks the next
     // character and is not drawn; two in a row draw one.
     static QString VisibleText(const QString& text);
-
-Q_SIGNALS:
-    // A caption with a click handler was clicked (left press and release over it).
-    void CaptionClicked(const TPageElement& element);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,17 +151,14 @@ protected:
     virtual void PaintBackground(QPainter& painter);
 
 private:
+    std::ptrdiff_t IndexOf(const TPaintedItem* item) const;
     void UpdateCursor(QPoint pos);
-    // Measures the captions added since the last call. A caption's text is
-    // measured only when its size is first needed (to paint it, hit-test
-    // it, or report it), so the pages that are not shown at start cost no
-    // text layout before the first paint.
-    void SizeCaptions() const;
+    static void Run(const std::function<void()>& onClick);
 
-    TScale scale_;
-    mutable std::vector<TPaintedItem> items_;
-    mutable std::size_t sized_ = 0;  // items_ before this index have their final Rect
-    const TPageElement* pressed_ = nullptr;
+    QFont captionFont_;
+    std::vector<TPaintedItem> items_;
+    std::size_t measured_ = 0;  // items_ before this index have their final Rect
+    std::ptrdiff_t pressed_ = -1;  // the item a left press went to
 };
 
 }  // namespace zelvanor

@@ -20,20 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/look/colours.h"
-#include "toolkit/look/font.h"
-#include "toolkit/strings.h"
 
 namespace zelvanor {
-
-QString TTextBlock::JoinedText(const TLines& lines)
-{
-    // The lines are held joined by line breaks already; only the break
-    // after the last line is added.
-    if (lines.count() == 0)
-        return {};
-    return ToQString(lines.Joined) + u'\n';
-}
 
 int TTextBlock::DefaultMargin(const QFont& font)
 {
@@ -58,7 +46,7 @@ TTextElement* TextOf(QWidget* widget)
     return dynamic_cast<TTextElement*>(widget);
 }
 
-int SetUpTextDocument(QTextDocument& doc, const TPageElement& element, const QFont& font, QPaintDevice* device)
+int SetUpTextDocument(QTextDocument& doc, const QString& text, const QFont& font, QPaintDevice* device)
 {
     const TLineMetrics line = LineMetricsOf(font);
     const int pitch = line.Height;
@@ -97,17 +85,16 @@ int SetUpTextDocument(QTextDocument& doc, const TPageElement& element, const QFo
     QTextBlockFormat format;
     format.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
     cursor.mergeBlockFormat(format);
-    cursor.insertText(TTextBlock::JoinedText(element.Lines));
+    cursor.insertText(text);
 
     doc.setModified(false);
     return pitch;
 }
 
-TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScale& scale)
-    : QTextEdit(parent), element_(element)
+TTextBlock::TTextBlock(const TTextContent& content, const QRect& geometry, QWidget* parent)
+    : QTextEdit(parent), colour_(content.Colour)
 {
-    setObjectName(ToQString(element.Name));
-    setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
+    setGeometry(geometry);
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,11 +108,10 @@ TTextBlock::TTextBlock(const TPageElement& element, QWidget* parent, const TScal
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
-    const QFont font = UiFont(scale.ElementFontPixels);
-    setFont(font);
+    setFont(content.Font);
     ApplyColours();
     viewport()->setAutoFillBackground(true);
-    pitch_ = SetUpTextDocument(*document(), element, font, viewport());
+    pitch_ = SetUpTextDocument(*document(), content.Text, content.Font, viewport());
 
     verticalScrollBar()->setSingleStep(pitch_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TTextBlock::SnapToLine);
@@ -150,8 +136,9 @@ void TTextBlock::SnapToLine(int value)
 
 void TTextBlock::ApplyColours()
 {
-    if (palette().color(QPalette::Base) == ColourOf(TColour::clBtnFace) &&
-        palette().color(QPalette::Text) == ColourOf(element_.FontColor) &&
+    const QColor face = ColourOf(QPalette::Button);
+    const QColor text = colour_.Resolve();
+    if (palette().color(QPalette::Base) == face && palette().color(QPalette::Text) == text &&
         palette().color(QPalette::Active, QPalette::Highlight) == QColor(Qt::transparent))
         return;
     // The block is drawn in the button face colour. Its selection shows in
@@ -160,8 +147,6 @@ void TTextBlock::ApplyColours()
     // colours, which are made the block's own. With the focus the block
     // fills the selected lines itself (paintEvent): the control's own fill
     // is made transparent.
-    const QColor face = ColourOf(TColour::clBtnFace);
-    const QColor text = ColourOf(element_.FontColor);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, face);
     pal.setColor(QPalette::Window, face);
@@ -172,15 +157,21 @@ void TTextBlock::ApplyColours()
     setPalette(pal);
 }
 
+void TTextBlock::changeEvent(QEvent* event)
+{
+    // The block's colours follow a new desktop palette at once. Setting
+    // them changes the palette again, which then finds nothing to do.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        ApplyColours();
+    QTextEdit::changeEvent(event);
+}
+
 void TTextBlock::paintEvent(QPaintEvent* event)
 {
-    // System colours are looked up as the block is drawn, so a new desktop
-    // palette shows at once.
-    ApplyColours();
     const TSelectionFill fill = SelectionFill();
     {
         QPainter painter(viewport());
-        painter.fillRect(event->rect(), ColourOf(TColour::clBtnFace));
+        painter.fillRect(event->rect(), ColourOf(QPalette::Button));
         const QRegion lines = fill.Lines & event->rect();
         if (!lines.isEmpty()) {
             painter.setClipRegion(lines);

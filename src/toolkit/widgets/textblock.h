@@ -8,24 +8,32 @@
 // text the same way from the same document set-up.
 #pragma once
 
+#include <QFont>
 #include <QRegion>
 #include <QTextEdit>
 
-#include "catalogue/catalogue.h"
-#include "toolkit/look/scaling.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
 
 class QPaintDevice;
 class QTextDocument;
 
 namespace zelvanor {
 
+// What a text block shows: its text (lines separated by line breaks), in
+// a colour and a font.
+struct TTextContent {
+    QString Text;
+    TInk Colour;
+    QFont Font;
+};
+
 // What every text block offers, whichever widget shows it.
 class TTextElement {
 public:
     virtual ~TTextElement() = default;
 
-    virtual const TPageElement& Element() const = 0;
-    // The text the block holds: its lines joined (TTextBlock::JoinedText).
+    // The text the block holds.
     virtual QString Text() const = 0;
     // The document the text is laid out and drawn from; a view makes it
     // when it is first needed.
@@ -37,28 +45,22 @@ public:
 // The text block that a widget is, or none.
 TTextElement* TextOf(QWidget* widget);
 
-// Makes an empty document show an element's lines as every text block
-// shows them: in the font, wrapped at word boundaries, one line every
+// Makes an empty document show a text as every text block shows it: in the font, wrapped at word boundaries, one line every
 // LineMetricsOf(font).Height pixels with the first baseline
 // LineMetricsOf(font).Ascent below the top, inset left and right by the
 // classic inner margin, laid out for the device the text is drawn on.
 // Returns the line pitch. The width to wrap at is the document's page
 // width, set by whoever shows it.
-int SetUpTextDocument(QTextDocument& doc, const TPageElement& element, const QFont& font, QPaintDevice* device);
+int SetUpTextDocument(QTextDocument& doc, const QString& text, const QFont& font, QPaintDevice* device);
 
 class TTextBlock : public QTextEdit, public TTextElement {
     Q_OBJECT
 
 public:
-    TTextBlock(const TPageElement& element, QWidget* parent, const TScale& scale = {});
+    TTextBlock(const TTextContent& content, const QRect& geometry, QWidget* parent = nullptr);
 
-    const TPageElement& Element() const override { return element_; }
     QString Text() const override { return toPlainText(); }
     QTextDocument* TextDocument() override { return document(); }
-
-    // The block's text: its lines joined by line breaks, with a line break
-    // after the last line too.
-    static QString JoinedText(const TLines& lines);
 
     // The inner margin, left and right, of a multi-line text box in a font:
     // half the font's average character width, as the platform's text box
@@ -68,6 +70,7 @@ public:
     int LinePitch() const override { return pitch_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -88,7 +91,7 @@ private:
     QColor SelectionColour() const;
     void DrawSelectedText(const QRegion& region);
 
-    const TPageElement& element_;
+    TInk colour_;
     int pitch_ = kLineHeight;
     int scrolled_ = 0;
     // Whether the text control shows the selection: it does while it has

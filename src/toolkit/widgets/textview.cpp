@@ -7,16 +7,14 @@
 
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
-#include "toolkit/strings.h"
 
 namespace zelvanor {
 
-TTextView::TTextView(const TPageElement& element, QWidget* parent, const TScale& scale)
-    : QWidget(parent), element_(element)
+TTextView::TTextView(const TTextContent& content, const QRect& geometry, QWidget* parent)
+    : QWidget(parent), content_(content)
 {
-    setObjectName(ToQString(element.Name));
-    setGeometry(scale.Rect(element.Left, element.Top, element.Width, element.Height));
-    setFont(UiFont(scale.ElementFontPixels));
+    setGeometry(geometry);
+    setFont(content_.Font);
     // It paints every pixel of its box, so nothing below it needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -25,7 +23,7 @@ TTextView::~TTextView() = default;
 
 QString TTextView::Text() const
 {
-    return doc_ ? doc_->toPlainText() : TTextBlock::JoinedText(element_.Lines);
+    return doc_ ? doc_->toPlainText() : content_.Text;
 }
 
 QTextDocument* TTextView::TextDocument()
@@ -37,7 +35,7 @@ QTextDocument* TTextView::TextDocument()
         // is inserted, and not again for a new width.
         doc_->setTextWidth(width());
         // The very font a text block gives its document.
-        SetUpTextDocument(*doc_, element_, UiFont(font().pixelSize()), this);
+        SetUpTextDocument(*doc_, content_.Text, content_.Font, this);
     } else if (doc_->textWidth() != width()) {
         doc_->setTextWidth(width());
     }
@@ -46,7 +44,7 @@ QTextDocument* TTextView::TextDocument()
 
 int TTextView::LinePitch() const
 {
-    return LineMetricsOf(font()).Height;
+    return LineMetricsOf(content_.Font).Height;
 }
 
 void TTextView::paintEvent(QPaintEvent* event)
@@ -55,13 +53,13 @@ void TTextView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // System colours are looked up as the view is drawn, so a new desktop
     // palette shows at once.
-    painter.fillRect(event->rect(), ColourOf(TColour::clBtnFace));
+    painter.fillRect(event->rect(), ColourOf(QPalette::Button));
     // A text box draws its lines, clipped to what is repainted, in its
     // palette's text colour; with no focus there is no caret and no
     // selection.
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
-    context.palette.setColor(QPalette::Text, ColourOf(element_.FontColor));
+    context.palette.setColor(QPalette::Text, content_.Colour.Resolve());
     context.clip = event->rect();
     painter.setClipRect(event->rect(), Qt::IntersectClip);
     doc->documentLayout()->draw(&painter, context);

@@ -18,10 +18,9 @@ class TTextView : public QWidget, public TTextElement {
     Q_OBJECT
 
 public:
-    TTextView(const TPageElement& element, QWidget* parent, const TScale& scale = {});
+    TTextView(const TTextContent& content, const QRect& geometry, QWidget* parent = nullptr);
     ~TTextView() override;
 
-    const TPageElement& Element() const override { return element_; }
     // The text of its document once it has one; until then the text it
     // will lay out.
     QString Text() const override;
@@ -37,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const TPageElement& element_;
+    TTextContent content_;
     std::unique_ptr<QTextDocument> doc_;
 };
 

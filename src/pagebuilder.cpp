@@ -1,0 +1,153 @@
+#include "pagebuilder.h"
+
+#include "toolkit/look/font.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/textblock.h"
+#include "toolkit/widgets/textview.h"
+
+namespace zelvanor {
+namespace {
+
+std::function<void()> ClickOf(const TPageElement& e, const TClickDispatcher& dispatch)
+{
+    if (e.OnClick == THandler::None || !dispatch)
+        return {};
+    return [dispatch, handler = e.OnClick] { dispatch(handler); };
+}
+
+// On a page that takes no input a text block is only ever drawn, so a light
+// view takes the place of a full text box.
+void BuildElements(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch,
+                   bool takesInput, const TScale& scale)
+{
+    const QFont font = ElementFont(scale);
+    surface->SetCaptionFont(font);
+    for (const TPageElement& e : elements) {
+        switch (e.Kind) {
+        case TElementKind::Caption: surface->AddCaption(CaptionItemOf(e, scale, dispatch)); break;
+        case TElementKind::Picture: surface->AddPicture(PictureItemOf(e, scale, dispatch)); break;
+        case TElementKind::TextBlock: {
+            const TTextContent content = TextContentOf(e, scale);
+            QWidget* block = takesInput ? static_cast<QWidget*>(new TTextBlock(content, PlaceOf(e, scale), surface))
+                                        : new TTextView(content, PlaceOf(e, scale), surface);
+            block->setObjectName(ToQString(e.Name));
+            break;
+        }
+        case TElementKind::Button: {
+            auto* button = new TButton(ToQString(e.Caption), surface);
+            button->setObjectName(ToQString(e.Name));
+            button->setGeometry(PlaceOf(e, scale));
+            button->setFont(font);
+            if (std::function<void()> click = ClickOf(e, dispatch))
+                QObject::connect(button, &QPushButton::clicked, button, std::move(click));
+            break;
+        }
+        case TElementKind::GroupBox: {
+            auto* box = new TGroupBox(ToQString(e.Caption), InkOf(e.FontColor), surface);
+            box->setObjectName(ToQString(e.Name));
+            box->setGeometry(PlaceOf(e, scale));
+            box->setFont(font);
+            BuildElements(e.Children, box, dispatch, takesInput, scale);
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
+QString JoinedText(const TLines& lines)
+{
+    // The lines are held joined by line breaks already; only the break
+    // after the last line is added.
+    if (lines.count() == 0)
+        return {};
+    return ToQString(lines.Joined) + u'\n';
+}
+
+TInk InkOf(TColour colour)
+{
+    if (const auto rgb = FixedRgb(colour))
+        return TInk(QColor(rgb->Red, rgb->Green, rgb->Blue));
+    switch (colour) {
+    case TColour::clBtnFace: return QPalette::Button;
+    case TColour::clWindow: return QPalette::Base;
+    case TColour::clHotLight: return QPalette::Link;
+    case TColour::clBtnHighlight: return QPalette::Light;
+    case TColour::clBtnShadow: return QPalette::Dark;
+    case TColour::clInfoBk: return QPalette::ToolTipBase;
+    case TColour::clInfoText: return QPalette::ToolTipText;
+    case TColour::clWindowText:
+    default: return QPalette::WindowText;
+    }
+}
+
+QColor ColourOf(TColour colour)
+{
+    return InkOf(colour).Resolve();
+}
+
+Qt::CursorShape CursorOf(TCursorKind cursor)
+{
+    switch (cursor) {
+    case TCursorKind::HandPoint: return Qt::PointingHandCursor;
+    case TCursorKind::Default: break;
+    }
+    return Qt::ArrowCursor;
+}
+
+QFont ElementFont(const TScale& scale)
+{
+    return UiFont(scale.ElementFontPixels);
+}
+
+QRect PlaceOf(const TPageElement& e, const TScale& scale)
+{
+    return scale.Rect(e.Left, e.Top, e.Width, e.Height);
+}
+
+TTextContent TextContentOf(const TPageElement& e, const TScale& scale)
+{
+    return {JoinedText(e.Lines), InkOf(e.FontColor), ElementFont(scale)};
+}
+
+TCaptionItem CaptionItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
+{
+    return {.Name = ToQString(e.Name),
+            .Place = PlaceOf(e, scale).topLeft(),
+            .Text = ToQString(e.Caption),
+            .Colour = InkOf(e.FontColor),
+            .Underline = e.Underline,
+            .Cursor = CursorOf(e.Cursor),
+            .Hint = ToQString(e.Hint),
+            .OnClick = ClickOf(e, dispatch)};
+}
+
+TPictureItem PictureItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
+{
+    return {.Name = ToQString(e.Name),
+            .Box = PlaceOf(e, scale),
+            .Resource = ToQString(e.Picture),
+            .Stretch = e.Stretch,
+            .Proportional = e.Proportional,
+            .Description = ToQString(e.Description),
+            .Cursor = CursorOf(e.Cursor),
+            .Hint = ToQString(e.Hint),
+            .OnClick = ClickOf(e, dispatch)};
+}
+
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                 const TScale& scale)
+{
+    auto* page = new TPage(parent);
+    page->setObjectName(ToQString(record.Name));
+    // Assistive technology names the page after its tab.
+    page->setAccessibleName(ToQString(record.TabCaption));
+    BuildElements(record.Elements, page, dispatch, record.Enabled, scale);
+    if (!record.Enabled)
+        page->RefuseInput();
+    return page;
+}
+
+}  // namespace zelvanor
