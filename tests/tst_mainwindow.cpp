@@ -1,6 +1,7 @@
 // The main window: its start-up state, the entry list (mouse, keys and
 // type-ahead) and the page control's tabs.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void tabRowScrollsByWholeTabs();
     void focusFollowsOnlyFromInsideThePage_data();
     void focusFollowsOnlyFromInsideThePage();
+    void pageControlWithAnyNumberOfPages_data();
+    void pageControlWithAnyNumberOfPages();
     void resizingMovesNothing();
     void maximiseIsUndone();
 
@@ -476,6 +479,81 @@ void TestMainWindow::focusFollowsOnlyFromInsideThePage()
     form_->PageControl1->SetActivePage(to);
     QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+}
+
+void TestMainWindow::pageControlWithAnyNumberOfPages_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("arrows");
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("one") << 1 << false;
+    QTest::newRow("eleven") << 11 << true;
+}
+
+// A page control of the main window's size works with no page, one page
+// and the catalogue's eleven: Ctrl+Tab and Ctrl+Shift+Tab step through
+// whatever pages there are, with wrap-around, and without pages the keys
+// pass on to the window; scaling and resizing lay out whatever is there.
+void TestMainWindow::pageControlWithAnyNumberOfPages()
+{
+    QFETCH(int, pages);
+    QFETCH(bool, arrows);
+    QWidget window;
+    window.resize(600, 400);
+    auto* control = new TPageControl(&window);
+    control->SetScale(TScale{});
+    control->setGeometry(103, 8, 490, 363);
+    for (int i = 0; i < pages; ++i)
+        control->AddPage(new QWidget, ToQString(PageAt(i)->TabCaption));
+    struct TSeen : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(e)->key();
+                keys += key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            }
+            return false;
+        }
+    } seen;
+    window.installEventFilter(&seen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(control->Count(), pages);
+    QCOMPARE(control->ActiveIndex(), pages > 0 ? 0 : -1);
+    QCOMPARE(control->ActivePage() != nullptr, pages > 0);
+    QCOMPARE(control->ScrollArrow(true)->isVisible(), arrows);
+    control->SetActivePage(0);
+    control->SetActivePage(pages);
+    QCOMPARE(control->ActiveIndex(), pages > 0 ? 0 : -1);
+
+    QList<int> forward, back;
+    for (int i = 0; i <= pages; ++i) {
+        QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+        forward << control->ActiveIndex();
+    }
+    for (int i = 0; i <= pages; ++i) {
+        QTest::keyClick(control, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        back << control->ActiveIndex();
+    }
+    QList<int> expectedForward, expectedBack;
+    int active = pages > 0 ? 0 : -1;
+    for (int i = 0; i <= pages; ++i)
+        expectedForward << (active = pages > 0 ? (active + 1) % pages : -1);
+    for (int i = 0; i <= pages; ++i)
+        expectedBack << (active = pages > 0 ? (active + pages - 1) % pages : -1);
+    QCOMPARE(forward, expectedForward);
+    QCOMPARE(back, expectedBack);
+    // The keys go on to the window only when there is nothing to step.
+    QCOMPARE(seen.keys, pages > 0 ? 0 : 2 * (pages + 1));
+
+    control->SetScale(TScale{120, 14, 16, 19, 13});
+    control->resize(300, 200);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < pages; ++i)
+        QCOMPARE(control->Page(i)->geometry(), control->PageRect());
+    QCOMPARE(control->PageRect(), QRect(6, 35, 300 - 12, 200 - 35 - 6));
 }
 
 void TestMainWindow::resizingMovesNothing()

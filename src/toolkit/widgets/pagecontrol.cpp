@@ -128,7 +128,7 @@ void TPageControl::SetScale(const TScale& scale)
 {
     tabRowHeight_ = scale(kTabRowHeight);
     pageMargins_ = scale.Margins(kPageMargins);
-    resizeEvent(nullptr);
+    LayOut();
 }
 
 QRect TPageControl::PageRect() const
@@ -136,7 +136,13 @@ QRect TPageControl::PageRect() const
     return rect().marginsRemoved(pageMargins_);
 }
 
-void TPageControl::resizeEvent(QResizeEvent*)
+void TPageControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TPageControl::LayOut()
 {
     LayOutTabRow();
     EnsureTabVisible(tabBar_->currentIndex());
@@ -185,7 +191,6 @@ void TPageControl::SetActivePage(int index)
     EnsureTabVisible(index);
     if (focusWasInside)
         MoveFocusInto(page);
-    Q_EMIT ActivePageChanged(index);
 }
 
 void TPageControl::MoveFocusInto(QWidget* page)
@@ -209,12 +214,13 @@ void TPageControl::MoveFocusInto(QWidget* page)
 
 void TPageControl::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        if (event->modifiers() & Qt::ControlModifier) {
-            const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-            SetActivePage((active_ + (back ? Count() - 1 : 1)) % Count());
-            return;
-        }
+    // Ctrl+Tab and Ctrl+Shift+Tab step through the pages, with wrap-around;
+    // without pages there is nothing to step through.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier) && Count() > 0) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        SetActivePage((active_ + (back ? Count() - 1 : 1)) % Count());
+        return;
     }
     QWidget::keyPressEvent(event);
 }

@@ -41,13 +41,11 @@ public:
     QToolButton* ScrollArrow(bool right) const { return right ? rightArrow_ : leftArrow_; }
     QRect PageRect() const;
 
-    // Makes a page the active one: nothing when it already is; otherwise
-    // the old page is hidden, the new one shown and its tab selected. The
-    // keyboard focus moves only when it was inside the page being left.
+    // Makes a page the active one: nothing when it already is, or when
+    // there is no such page; otherwise the old page is hidden, the new one
+    // shown and its tab selected. The keyboard focus moves only when it was
+    // inside the page being left.
     void SetActivePage(int index);
-
-Q_SIGNALS:
-    void ActivePageChanged(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +55,9 @@ protected:
 
 private:
     void MoveFocusInto(QWidget* page);
+    // Places the row of tabs, its arrows and every page for the control's
+    // size.
+    void LayOut();
     void LayOutTabRow();
     // The row's width left for tabs when the arrows show.
     int TabRoom() const;
