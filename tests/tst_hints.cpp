@@ -17,6 +17,7 @@
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/clock.h"
 #include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
 #include "toolkit/widgets/hints.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/platform/services.h"
@@ -124,6 +125,10 @@ private Q_SLOTS:
     void hintMovedInOverThePointerStays();
     void losingActivationHidesAndBlocks();
     void toolkitTooltipsNeverShow();
+
+    // One controller, and hints at the window's scale.
+    void oneControllerForTheApplication();
+    void hintScalesWithItsWindow();
 
 private:
     void OpenAboutPage();
@@ -712,6 +717,72 @@ void TestHints::toolkitTooltipsNeverShow()
     QCoreApplication::sendEvent(list, &help);
     QVERIFY(!QToolTip::isVisible());
     QVERIFY(QToolTip::text().isEmpty());
+}
+
+// Every main window uses the application's one controller: a second
+// window adds none, and a hint shows once, from the window under the
+// pointer; the controller outlives the windows.
+void TestHints::oneControllerForTheApplication()
+{
+    OpenAboutPage();
+    TForm1 second{TScale{}};
+    QCOMPARE(&THintController::Instance(), hints_);
+    QCOMPARE(qApp->findChildren<THintController*>().size(), 1);
+    QCOMPARE(form_->findChildren<THintController*>().size(), 0);
+    MoveTo(PointOn("Label_wmr"));
+    Elapse(500);
+    QVERIFY(HintVisible());
+    QCOMPARE(hints_->Window()->parentWidget(), form_.get());
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        shown += qobject_cast<THintWindow*>(widget) && widget->isVisible();
+    QCOMPARE(shown, 1);
+    // The window goes with its main window; the controller stays.
+    form_.reset();
+    QVERIFY(!hints_->Window());
+    QCOMPARE(&THintController::Instance(), hints_);
+}
+
+// At 120 pixels per inch the captions are drawn in a 16-pixel font, and so
+// is their hint, one line of that font high, not the 11-pixel font of a
+// window at 96 ppi.
+void TestHints::hintScalesWithItsWindow()
+{
+    const TScale scale{120, 14, 16, 19, 13};
+    clipboard_.Texts.clear();
+    form_ = std::make_unique<TForm1>(scale);
+    form_->SetServices(clipboard_, opener_);
+    hints_ = &THintController::Instance();
+    hints_->SetClock(clock_);
+    form_->move(40, 40);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTRY_VERIFY(hints_->Machine().Active());
+    MoveTo(QPoint(450, 150));
+
+    const QPoint p = PointOn("Label_sms2wmr");
+    MoveTo(p);
+    Elapse(500);
+    QVERIFY(HintVisible());
+    const QString text = QStringLiteral("Пополнение wmr через смс");
+    QCOMPARE(HintText(), text);
+    THintWindow* window = hints_->Window();
+    QCOMPARE(window->TextFont().pixelSize(), 16);
+    QCOMPARE(window->TextFont().underline(), false);
+    QCOMPARE(window->size(), THintWindow::SizeFor(text, UiFont(16)));
+    QCOMPARE(window->height(), LineMetricsOf(UiFont(16)).Height + 6);
+    QVERIFY(window->width() > THintWindow::SizeFor(text).width());
+    QCOMPARE(HintTopLeft(), form_->mapToGlobal(p) + QPoint(0, kStandardPointerDrop));
+    // Its text fills the taller line: ink below the 96-ppi window's line.
+    const QImage image = window->grab().toImage();
+    const QColor ink = ColourOf(TColour::clInfoText);
+    int low = 0;
+    for (int y = 3 + 13; y < window->height() - 3; ++y)
+        for (int x = 3; x < window->width() - 3; ++x)
+            low += image.pixelColor(x, y) == ink;
+    QVERIFY(low > 0);
 }
 
 QTEST_MAIN(TestHints)

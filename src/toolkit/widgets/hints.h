@@ -145,7 +145,7 @@ public:
     void SetClock(const TClock& clock);
     const THintMachine& Machine() const { return machine_; }
     // The hint window, once a hint has been shown (until its window goes).
-    const THintWindow* Window() const { return window_.data(); }
+    THintWindow* Window() const { return window_.data(); }
     const QTimer& Timer() const { return timer_; }
 
     // Runs the timer's tick now (the timer calls it when it fires; tests
