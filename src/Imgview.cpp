@@ -12,6 +12,7 @@
 #include "pagebuilder.h"
 #include "toolkit/look/font.h"
 #include "toolkit/platform/monitors.h"
+#include "toolkit/platform/qtinternals.h"
 #include "toolkit/platform/x11window.h"
 
 namespace zelvanor {
@@ -102,10 +103,9 @@ void TForm2::ShowInKeptState(bool activate)
     // never activated.
     const bool quiet = !activate || (windowState() & Qt::WindowMinimized);
     // Qt copies Qt::WA_ShowWithoutActivating to the native window only when
-    // it creates it; the platform reads this property at every show (on X11
-    // it becomes a user time of 0, which keeps the focus where it is).
+    // it creates it; the platform reads this at every show (qtinternals.h).
     create();
-    windowHandle()->setProperty("_q_showWithoutActivating", quiet);
+    qtinternals::SetShowWithoutActivating(*windowHandle(), quiet);
     show();
     if (quiet)
         return;

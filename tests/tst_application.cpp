@@ -8,11 +8,6 @@
 using namespace zelvanor;
 using namespace zelvanor::testing;
 
-namespace {
-
-
-}  // namespace
-
 class TestApplication : public QObject {
     Q_OBJECT
 

@@ -34,11 +34,6 @@ const char* KindName(TElementKind kind)
     return "?";
 }
 
-struct TListedElement {
-    QString Name, Parent;
-    QStringList Fields;
-};
-
 QList<QStringList> ReadListing()
 {
     QFile file(QStringLiteral(ZELVANOR_TEST_DATA "/catalogue.tsv"));

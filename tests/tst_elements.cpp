@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTabBar>
@@ -319,6 +320,7 @@ void TestElements::fontFallbackWarns_data()
     QTest::newRow("empty") << QStringLiteral("EMPTY") << QStringLiteral("font file EMPTY cannot be read");
 }
 
+// Without the font, one line in the program's logging category says so.
 void TestElements::fontFallbackWarns()
 {
     QFETCH(QString, file);
@@ -332,21 +334,28 @@ void TestElements::fontFallbackWarns()
         QVERIFY(empty.open(QIODevice::WriteOnly));
     }
     QVERIFY(file.startsWith(u'/'));
-    std::FILE* warnings = std::tmpfile();
-    QVERIFY(warnings);
-    const QString family = FindUiFontFamily(QStringLiteral("No Such Family Anywhere"), {file}, warnings);
+    // Qt's test message handler sees the warning (and checks that it comes
+    // once); this one, put before it, notes the category it comes in.
+    static QList<std::pair<QByteArray, QString>> seen;
+    static QtMessageHandler next = nullptr;
+    seen.clear();
+    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        seen.append({QByteArray(context.category), message});
+        next(type, context, message);
+    });
+    const QRegularExpression warning(QStringLiteral("^the No Such Family Anywhere "));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QTest::failOnWarning(warning);
+    const QString family = FindUiFontFamily(QStringLiteral("No Such Family Anywhere"), {file});
+    qInstallMessageHandler(next);
     QCOMPARE(family, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    std::rewind(warnings);
-    char buffer[512] = {};
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, warnings);
-    std::fclose(warnings);
-    const QString text = QString::fromUtf8(buffer, qsizetype(n));
-    QVERIFY2(text.startsWith(QLatin1String("zelvanor: ")), qPrintable(text));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].first, QByteArray("zelvanor"));
+    const QString text = seen[0].second;
     QVERIFY(text.contains(QLatin1String("No Such Family Anywhere")));
     QVERIFY2(text.contains(says), qPrintable(text));
     QCOMPARE(text.contains(QLatin1String("not found")), !QFile::exists(file));
-    QCOMPARE(text.count(u'\n'), 1);
-    QVERIFY(text.endsWith(u'\n'));
+    QVERIFY(!text.contains(u'\n'));
 }
 
 // ---------------------------------------------------------------- captions

@@ -83,9 +83,6 @@ QString StateName(THintState s)
     return {};
 }
 
-// ---------------------------------------------------------------------------
-// Services that record instead of acting
-
 }  // namespace
 
 Q_DECLARE_METATYPE(TScript)

@@ -2,6 +2,7 @@
 // large-icon size, how the pixels and the mask are read, and damaged files.
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTest>
 #include <QtEndian>
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void pngEntry();
     void damagedFiles_data();
     void damagedFiles();
+    void missingResourceIsReported();
 };
 
 void TestIcon::builtInEmblem()
@@ -277,6 +279,18 @@ void TestIcon::damagedFiles()
         QVERIFY(!imageError.isEmpty());
     }
     QVERIFY(IconFromData(file).isNull());
+}
+
+// An icon the program does not carry gives a null icon and one warning.
+void TestIcon::missingResourceIsReported()
+{
+    const QString path = QStringLiteral(":/icons/no-such-icon.ico");
+    const QString warning = QStringLiteral("the icon %1 cannot be shown: no such built-in icon").arg(path);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("cannot be shown")));
+    QVERIFY(IconFromResource(path).isNull());
+    // The application's own icon comes without a word.
+    QVERIFY(!IconFromResource(QStringLiteral(":/icons/mainicon.ico")).isNull());
 }
 
 QTEST_MAIN(TestIcon)

@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kAbout = 10;
 
-// A character key typed after a pause: a negative pause stands for "none".
-struct TTyped {
-    QString Keys;
-    qint64 PauseMs;
-};
-
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<int>)

@@ -20,6 +20,7 @@
 #include "toolkit/platform/application.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/platform/monitors.h"
+#include "toolkit/platform/qtinternals.h"
 
 using namespace zelvanor;
 
@@ -259,7 +260,7 @@ void TestViewer::button()
     } else {
         // The offscreen platform activates every window it shows; what
         // reaches the window system is whether the window asks for it.
-        QCOMPARE(!viewer_->windowHandle()->property("_q_showWithoutActivating").toBool(), activated);
+        QCOMPARE(!qtinternals::ShowsWithoutActivating(*viewer_->windowHandle()), activated);
         if (activated)
             QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
     }
@@ -409,7 +410,7 @@ void TestViewer::minimisingTheMainWindowHidesTheViewer()
     // It comes back without asking for the activation (the offscreen
     // platform activates whatever it shows, so only the request is seen).
     if (shown)
-        QVERIFY(viewer_->windowHandle()->property("_q_showWithoutActivating").toBool());
+        QVERIFY(qtinternals::ShowsWithoutActivating(*viewer_->windowHandle()));
 
     // Minimising the viewer itself leaves the main window alone.
     if (shown && state != Qt::WindowMinimized) {

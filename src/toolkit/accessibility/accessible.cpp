@@ -419,7 +419,8 @@ QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
 
 void InstallSurfaceAccessibility()
 {
-    // Qt keeps each factory once, and forgets them with the application.
+    // Qt keeps each factory once, and forgets them with the application
+    // (qtinternals.h).
     QAccessible::installFactory(SurfaceFactory);
 }
 

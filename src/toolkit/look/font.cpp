@@ -8,10 +8,11 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <utility>
+
+#include "toolkit/platform/logging.h"
 
 namespace zelvanor {
 namespace {
@@ -101,7 +102,7 @@ TLineMetrics Measure(const QFont& font, int pixelSize)
 
 }  // namespace
 
-QString FindUiFontFamily(const QString& family, const QStringList& files, std::FILE* warnings)
+QString FindUiFontFamily(const QString& family, const QStringList& files)
 {
     // The first look-up fills Qt's font database from fontconfig; every
     // program that draws text pays for that once, so asking for a system
@@ -123,16 +124,15 @@ QString FindUiFontFamily(const QString& family, const QStringList& files, std::F
         unreadable << file;
     }
     if (unreadable.isEmpty())
-        std::fprintf(warnings,
-                     "zelvanor: the %s font was not found (install the Debian package fonts-wine); "
-                     "using the default sans-serif font, so some texts may not fit their places\n",
-                     qPrintable(family));
+        qCWarning(lcZelvanor,
+                  "the %s font was not found (install the Debian package fonts-wine); "
+                  "using the default sans-serif font, so some texts may not fit their places",
+                  qPrintable(family));
     else
-        std::fprintf(warnings,
-                     "zelvanor: the %s font file %s cannot be read; "
-                     "using the default sans-serif font, so some texts may not fit their places\n",
-                     qPrintable(family), qPrintable(unreadable.join(QLatin1String(", "))));
-    std::fflush(warnings);
+        qCWarning(lcZelvanor,
+                  "the %s font file %s cannot be read; "
+                  "using the default sans-serif font, so some texts may not fit their places",
+                  qPrintable(family), qPrintable(unreadable.join(QLatin1String(", "))));
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
@@ -142,7 +142,7 @@ QString LoadUiFontFamily()
         QStringList files;
         for (const char* path : kWineTahomaPaths)
             files << QString::fromLatin1(path);
-        return FindUiFontFamily(QStringLiteral("Tahoma"), files, stderr);
+        return FindUiFontFamily(QStringLiteral("Tahoma"), files);
     }();
     return family;
 }

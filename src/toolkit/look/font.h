@@ -5,7 +5,6 @@
 
 #include <QFont>
 #include <QStringList>
-#include <cstdio>
 
 class QPainter;
 class QRect;
@@ -18,16 +17,17 @@ inline constexpr int kFontPixelSize = 11;
 
 // Makes Tahoma available: a system "Tahoma" where there is one, otherwise
 // Wine's metric-compatible Tahoma, registered with the application. Falls
-// back to the platform's sans with a one-line warning on stderr. Returns
-// the family to use; safe to call more than once.
+// back to the platform's sans with a one-line warning (in the "zelvanor"
+// logging category). Returns the family to use; safe to call more than
+// once.
 QString LoadUiFontFamily();
 
 // The look-up behind it: a font family of that name known to the system,
 // otherwise the family of the first of the font files that can be
 // registered with the application, otherwise the platform's general font
-// with a one-line warning written to `warnings`: that the font was not
-// found, or, when font files were there but none could be read, which.
-QString FindUiFontFamily(const QString& family, const QStringList& files, std::FILE* warnings);
+// with that warning: that the font was not found, or, when font files
+// were there but none could be read, which.
+QString FindUiFontFamily(const QString& family, const QStringList& files);
 
 // The UI font, at the given pixel size.
 QFont UiFont(int pixelSize = kFontPixelSize);

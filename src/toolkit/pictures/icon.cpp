@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "toolkit/platform/logging.h"
+
 namespace zelvanor {
 namespace {
 
@@ -189,7 +191,7 @@ QIcon IconFromResource(const QString& path)
     if (resource.isValid() && resource.data() != nullptr)
         icon = IconFromData(resource.uncompressedData(), &error);
     if (icon.isNull())
-        qWarning("zelvanor: the icon %s cannot be shown: %s", qUtf8Printable(path), qUtf8Printable(error));
+        qCWarning(lcZelvanor, "the icon %s cannot be shown: %s", qUtf8Printable(path), qUtf8Printable(error));
     return icon;
 }
 

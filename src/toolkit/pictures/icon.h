@@ -40,8 +40,8 @@ QImage DecodeIconImage(QByteArrayView data, const TIconEntry& entry, QString* er
 QIcon IconFromData(QByteArrayView data, QString* error = nullptr);
 
 // The icon file behind a resource path (the application's icon is
-// ":/icons/mainicon.ico"). A missing or damaged file is reported on stderr
-// and gives a null icon.
+// ":/icons/mainicon.ico"). A missing or damaged file is reported (a
+// warning in the "zelvanor" logging category) and gives a null icon.
 QIcon IconFromResource(const QString& path);
 
 }  // namespace zelvanor

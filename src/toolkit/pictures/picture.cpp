@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/logging.h"
 
 namespace zelvanor {
 namespace {
@@ -103,7 +104,7 @@ void TPicture::Fail(const QString& why)
         return;
     state_ = TPictureState::Damaged;
     pixels_ = QImage();
-    qWarning("zelvanor: the picture %s cannot be shown: %s", qUtf8Printable(name_), qUtf8Printable(why));
+    qCWarning(lcZelvanor, "the picture %s cannot be shown: %s", qUtf8Printable(name_), qUtf8Printable(why));
 }
 
 void TPicture::EnsureDecoded()

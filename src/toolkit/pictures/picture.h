@@ -69,7 +69,8 @@ public:
     void Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional);
 
 private:
-    // Makes the picture damaged and reports it, once.
+    // Makes the picture damaged and reports it, once (a warning in the
+    // "zelvanor" logging category).
     void Fail(const QString& why);
 
     QString name_;

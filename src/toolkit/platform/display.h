@@ -48,7 +48,7 @@ std::string DisplayFailureLine(const TDisplayEnvironment& environment, std::stri
 
 // The least screen depth the program draws on, in bits per pixel: Qt 6
 // has no image format for the windows of 8-bit (palette) screens and
-// draws nothing there.
+// draws nothing there (qtinternals.h).
 inline constexpr int kLeastScreenDepth = 15;
 
 // Not empty when the program cannot draw on a screen of this depth: the
@@ -58,7 +58,8 @@ std::string ScreenDepthRefusal(int depth);
 // Whether windows paint through a 32-bit image on a screen of this depth.
 // On 16-bit screens Qt 6.4 garbles text drawn without antialiasing (the
 // program's crisp font) straight into the window's 16-bit image; the
-// same text drawn into a 32-bit image and copied over is exact.
+// same text drawn into a 32-bit image and copied over is exact
+// (qtinternals.h).
 bool PaintsThroughDeepImage(int depth);
 
 // Creates the application object on the platform chosen for the

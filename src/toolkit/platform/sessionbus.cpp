@@ -97,7 +97,8 @@ void AvoidLaunchingSessionBus()
     if (SessionBusReachable(facts))
         return;
     // An address the D-Bus library cannot use makes the one look-up fail
-    // at once; Qt remembers that the session bus is not there.
+    // at once; Qt remembers that the session bus is not there
+    // (qtinternals.h).
     qputenv(kAddressVariable, "disabled:");
     QAccessible::isActive();
     qunsetenv(kAddressVariable);

@@ -103,11 +103,6 @@ private:
 
 }  // namespace
 
-bool IsActive()
-{
-    return Connection() != nullptr;
-}
-
 void SetIconName(QWidget& window, const QString& name)
 {
     window.setWindowIconText(name);
@@ -155,11 +150,6 @@ std::optional<bool> IsStackedAbove(const QWidget& upper, const QWidget& lower)
 }
 
 #else
-
-bool IsActive()
-{
-    return false;
-}
 
 void SkipTaskbarBeforeShow(QWidget&) {}
 

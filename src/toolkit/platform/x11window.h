@@ -10,9 +10,6 @@ class QWidget;
 
 namespace zelvanor::x11 {
 
-// True when the application talks to an X11 display.
-bool IsActive();
-
 // Keeps a top-level window out of the taskbar and the pager
 // (_NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER). Call it while
 // the window is hidden, right before every show: the window manager drops
@@ -22,8 +19,8 @@ void SkipTaskbarBeforeShow(QWidget& window);
 // Gives a top-level window an icon name apart from its title: the name
 // that taskbars and iconified windows show. Sets the widget's icon text
 // and, on X11, WM_ICON_NAME and _NET_WM_ICON_NAME on its native window,
-// now and whenever the native window is made afresh (Qt 6.4 writes only
-// _NET_WM_ICON_NAME itself). The properties outlive hiding and minimising.
+// now and whenever the native window is made afresh (Qt writes only
+// _NET_WM_ICON_NAME itself: qtinternals.h). The properties outlive hiding and minimising.
 // Call it once per window.
 void SetIconName(QWidget& window, const QString& name);
 

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "toolkit/platform/clock.h"
+#include "toolkit/platform/qtinternals.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/surface.h"
@@ -164,12 +165,11 @@ constexpr int kPadding = 2;
 
 // The hint never takes the pointer: the element below it decides the
 // pointer's shape and gets the clicks (on X11 the window's input shape is
-// empty). Qt's xcb backend adds "stays on top" to every tooltip window and,
-// when the flag was not asked for, makes the window afresh on its first
-// show without giving the new one the empty input shape; asking for it
-// here keeps the first window.
+// empty). It asks for the flags Qt's xcb backend adds to every tooltip
+// window itself, so that Qt keeps the window that has the empty input
+// shape (qtinternals.h).
 THintWindow::THintWindow(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | qtinternals::kToolTipFlagsXcbAdds |
                          Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
       textFont_(UiFont())
 {

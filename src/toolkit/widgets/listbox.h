@@ -22,8 +22,6 @@ public:
     // appended.
     QString Type(QChar character);
 
-    const QString& Prefix() const { return prefix_; }
-
 private:
     const TClock* clock_;
     QString prefix_;

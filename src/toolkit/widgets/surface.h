@@ -104,8 +104,6 @@ public:
     // caption's size calls it first; callers of Items(), Item() and
     // ItemAt() that need sizes call it themselves.
     void EnsureCaptionsMeasured();
-    // Whether every caption has been measured.
-    bool CaptionsMeasured() const { return measured_ == items_.size(); }
 
     // The painted items in creation order.
     const std::vector<TPaintedItem>& Items() const { return items_; }

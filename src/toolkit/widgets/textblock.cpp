@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/platform/qtinternals.h"
+
 
 namespace zelvanor {
 
@@ -61,13 +63,10 @@ int SetUpTextDocument(QTextDocument& doc, const QString& text, const QFont& font
     option.setWrapMode(QTextOption::WordWrap);
     doc.setDefaultTextOption(option);
 
-    // A fixed-height line puts Qt's baseline at 4/5 of the line less the
-    // font's ascent and leading below the line's top; the top margin moves
-    // it to where the classic text box has it, line.Ascent below the top.
-    const QFontMetricsF metrics(font);
-    const qreal qtBaseline = qreal((pitch * 64 * 4) / 5) / 64;  // in Qt's 1/64-pixel units
-    const qreal leading = qMax<qreal>(metrics.leading(), 0);
-    const qreal top = line.Ascent - (qtBaseline - leading);
+    // Qt puts a fixed-height line's baseline where it likes (its 4/5 rule,
+    // qtinternals.h); the top margin moves it to where the classic text box
+    // has it, line.Ascent below the line's top.
+    const qreal top = line.Ascent - qtinternals::FixedHeightBaseline(pitch, QFontMetricsF(font));
     const int margin = TTextBlock::DefaultMargin(font);
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
     root.setTopMargin(qMax<qreal>(top, 0));
@@ -151,8 +150,7 @@ void TTextBlock::ApplyColours()
     pal.setColor(QPalette::Base, face);
     pal.setColor(QPalette::Window, face);
     pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, face);
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    qtinternals::SetUnfocusedSelectionColours(pal, face, text);
     pal.setColor(QPalette::Active, QPalette::Highlight, Qt::transparent);
     setPalette(pal);
 }

@@ -1,0 +1,7 @@
+#include "toolkit/platform/logging.h"
+
+namespace zelvanor {
+
+Q_LOGGING_CATEGORY(lcZelvanor, "zelvanor")
+
+}  // namespace zelvanor

@@ -1,0 +1,78 @@
+// What the program relies on that Qt does not document, in one place. Each
+// was read from Qt's own sources of the version named with it (6.4.2, the
+// Qt of Debian 12); tests/tst_qtinternals.cpp checks each against the Qt
+// the program runs on and fails, naming what to read again, as soon as
+// that is another version.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QtGlobal>
+#include <Qt>
+#include <span>
+
+class QFontMetricsF;
+class QWindow;
+
+namespace zelvanor::qtinternals {
+
+struct TQtInternal {
+    const char* Name;
+    // Where in Qt's sources it was read, or, for what was found by trying,
+    // where the program relies on it.
+    const char* Source;
+    // The Qt version it was read from.
+    int Major, Minor, Patch;
+};
+
+// Every internal below, for the test.
+std::span<const TQtInternal> All();
+
+// Showing a window without activating it. Qt::WA_ShowWithoutActivating
+// reaches a native window only when it is created; the xcb platform reads
+// the QWindow property "_q_showWithoutActivating" at every show and then
+// gives the window a user time of 0, which keeps the activation where it is
+// (QXcbWindow::show, src/plugins/platforms/xcb/qxcbwindow.cpp, 6.4.2).
+void SetShowWithoutActivating(QWindow& window, bool quiet);
+bool ShowsWithoutActivating(const QWindow& window);
+
+// Where a text line of fixed height puts its baseline. A line of
+// QTextBlockFormat::FixedHeight height h has its baseline h * 4 / 5
+// (computed in 1/64 pixels, rounded down) less the font's leading below its
+// top, whatever the font's ascent (getLineHeightParams,
+// src/gui/text/qtextdocumentlayout.cpp, 6.4.2).
+qreal FixedHeightBaseline(int lineHeight, const QFontMetricsF& metrics);
+
+// The colours of an unfocused text box's selection. A QTextEdit without the
+// focus draws its selection in its palette's Inactive Highlight and
+// HighlightedText colours (QWidgetTextControl::getPaintContext,
+// src/widgets/widgets/qwidgettextcontrol.cpp, 6.4.2).
+void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, const QColor& text);
+
+// A tooltip window keeping its first native window. Qt's xcb platform adds
+// Qt::WindowStaysOnTopHint to every tooltip window and, when the window did
+// not ask for it, makes the native window afresh on its first show, without
+// the empty input shape Qt::WindowTransparentForInput gave the first one
+// (QXcbWindow::setWindowFlags, src/plugins/platforms/xcb/qxcbwindow.cpp,
+// 6.4.2). A tooltip that asks for these flags itself keeps its window.
+inline constexpr Qt::WindowFlags kToolTipFlagsXcbAdds = Qt::WindowStaysOnTopHint;
+
+// Also relied on, with no call of their own here: Qt's xcb platform writes
+// a window's icon text as _NET_WM_ICON_NAME only, not WM_ICON_NAME
+// (QXcbWindow::setWindowIconText, src/plugins/platforms/xcb/qxcbwindow.cpp,
+// 6.4.2), so x11window.h writes both.
+//
+// And installing an accessibility factory again does nothing, as Qt keeps
+// each factory once and forgets them all with the application
+// (QAccessible::installFactory, src/gui/accessible/qaccessible.cpp, 6.4.2);
+// every page surface installs the one factory as it is made.
+//
+// Found by trying on Qt 6.4.2 and relied on where named: Qt has no image
+// format for windows on 8-bit screens and draws nothing there
+// (kLeastScreenDepth, display.h); on 16-bit screens it garbles text drawn
+// without antialiasing straight into the window's image
+// (PaintsThroughDeepImage, display.h); its accessibility bridge is the only
+// user of the session bus and does not look again once a look-up failed
+// (AvoidLaunchingSessionBus, sessionbus.h).
+
+}  // namespace zelvanor::qtinternals

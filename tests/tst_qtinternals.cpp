@@ -1,0 +1,179 @@
+// What the program relies on that Qt does not document
+// (toolkit/platform/qtinternals.h): each was read from one Qt version's
+// sources, so a Qt of another version fails here loudly, naming what to
+// read again; and what can be seen on the offscreen platform is checked
+// against the Qt the tests run on.
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QVersionNumber>
+#include <QWindow>
+
+#include "toolkit/look/font.h"
+#include "toolkit/platform/application.h"
+#include "toolkit/platform/qtinternals.h"
+
+using namespace zelvanor;
+
+namespace {
+
+// A class of its own, so that only the counting factory below answers for
+// it.
+class TProbe final : public QObject {
+    Q_OBJECT
+};
+
+int factoryCalls = 0;
+
+QAccessibleInterface* CountingFactory(const QString& className, QObject*)
+{
+    factoryCalls += className == QLatin1String(TProbe::staticMetaObject.className());
+    return nullptr;
+}
+
+}  // namespace
+
+class TestQtInternals : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void readFromThisQt_data();
+    void readFromThisQt();
+    void fixedHeightBaseline_data();
+    void fixedHeightBaseline();
+    void unfocusedSelectionColours();
+    void showWithoutActivatingProperty();
+    void accessibleFactoryKeptOnce();
+};
+
+void TestQtInternals::initTestCase()
+{
+    SetUpApplication(*qApp);
+}
+
+void TestQtInternals::readFromThisQt_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QVersionNumber>("readFrom");
+    for (const qtinternals::TQtInternal& internal : qtinternals::All())
+        QTest::newRow(internal.Name) << QString::fromLatin1(internal.Source)
+                                     << QVersionNumber(internal.Major, internal.Minor, internal.Patch);
+}
+
+// Every internal was read from the Qt the program runs on.
+void TestQtInternals::readFromThisQt()
+{
+    QFETCH(QString, source);
+    QFETCH(QVersionNumber, readFrom);
+    const QVersionNumber running = QLibraryInfo::version();
+    QVERIFY2(running == readFrom,
+             qPrintable(QStringLiteral("read from Qt %1, running on Qt %2: read %3 again, then update "
+                                       "toolkit/platform/qtinternals.*")
+                            .arg(readFrom.toString(), running.toString(), source)));
+}
+
+void TestQtInternals::fixedHeightBaseline_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("lineHeight");
+    QTest::newRow("11 px in 13") << 11 << 13;
+    QTest::newRow("11 px in 20") << 11 << 20;
+    QTest::newRow("14 px in 19") << 14 << 19;
+    QTest::newRow("16 px in 19") << 16 << 19;
+    QTest::newRow("17 px in 22") << 17 << 22;
+}
+
+// A document of fixed-height lines lays each baseline out where the rule
+// says, one line height apart.
+void TestQtInternals::fixedHeightBaseline()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, lineHeight);
+    const QFont font = UiFont(pixelSize);
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    QTextCursor cursor(&doc);
+    QTextBlockFormat format;
+    format.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(format);
+    cursor.insertText(QStringLiteral("Корпус: один\nдва"));
+    const qreal expected = qtinternals::FixedHeightBaseline(lineHeight, QFontMetricsF(font));
+    int line = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++line) {
+        const QRectF box = doc.documentLayout()->blockBoundingRect(block);
+        const QTextLine text = block.layout()->lineAt(0);
+        QCOMPARE(box.top() + text.y() + text.ascent(), expected + lineHeight * line);
+    }
+    QCOMPARE(line, 2);
+}
+
+// An unfocused text box draws its selection in the colours set for it.
+void TestQtInternals::unfocusedSelectionColours()
+{
+    QWidget window;
+    auto* edit = new QTextEdit(QStringLiteral("Выделенный текст"), &window);
+    auto* other = new QTextEdit(&window);
+    edit->setGeometry(0, 0, 200, 40);
+    other->setGeometry(0, 50, 200, 40);
+    const QColor background(0x12, 0x80, 0x34), text(0xF0, 0x20, 0x20);
+    QPalette palette = edit->palette();
+    qtinternals::SetUnfocusedSelectionColours(palette, background, text);
+    edit->setPalette(palette);
+    edit->selectAll();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto count = [edit](const QColor& colour) {
+        const QImage image = edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    other->setFocus();
+    QVERIFY(!edit->hasFocus());
+    QVERIFY(count(background) > 100);
+    QVERIFY(count(text) > 10);
+    edit->setFocus();
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(count(background), 0);
+}
+
+// The property the xcb platform reads is the one set (the offscreen
+// platform ignores it; the end-to-end suite sees its effect on X11).
+void TestQtInternals::showWithoutActivatingProperty()
+{
+    QWindow window;
+    QVERIFY(!qtinternals::ShowsWithoutActivating(window));
+    qtinternals::SetShowWithoutActivating(window, true);
+    QVERIFY(window.property("_q_showWithoutActivating").toBool());
+    QVERIFY(qtinternals::ShowsWithoutActivating(window));
+    qtinternals::SetShowWithoutActivating(window, false);
+    QVERIFY(!window.property("_q_showWithoutActivating").toBool());
+}
+
+// A factory installed twice is asked once.
+void TestQtInternals::accessibleFactoryKeptOnce()
+{
+    TProbe probe;
+    QAccessible::installFactory(CountingFactory);
+    QAccessible::installFactory(CountingFactory);
+    factoryCalls = 0;
+    QAccessible::queryAccessibleInterface(&probe);
+    QAccessible::removeFactory(CountingFactory);
+    QCOMPARE(factoryCalls, 1);
+}
+
+QTEST_MAIN(TestQtInternals)
+#include "tst_qtinternals.moc"
