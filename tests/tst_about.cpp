@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "Imgview.h"
-#include "catalogue/addresses.h"
 #include "main.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/widgets/pagecontrol.h"
@@ -87,9 +86,11 @@ void TestAbout::linksOpenTheirAddresses_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("address");
-    QTest::newRow("Purrlo") << "Label56" << QString::fromStdString(addresses::MemberProfile());
-    QTest::newRow("FAQ thread") << "Label59" << QString::fromStdString(addresses::FaqThread());
-    QTest::newRow("sms2wmr") << "Label_sms2wmr" << QString::fromStdString(addresses::SmsTopUp());
+    // Written out here, not made by the functions the handlers call, so that
+    // a wrong address in the program is caught.
+    QTest::newRow("Purrlo") << "Label56" << "http://forum.example/forum/member.php?u=1";
+    QTest::newRow("FAQ thread") << "Label59" << "http://forum.example/forum/showthread.php?t=1";
+    QTest::newRow("sms2wmr") << "Label_sms2wmr" << "http://sms2wmr.example/index/0-10";
 }
 
 void TestAbout::linksOpenTheirAddresses()

@@ -165,8 +165,8 @@ private Q_SLOTS:
     void captionGrowsKeepingLeftEdge();
     void ampersandRule_data();
     void ampersandRule();
-    void captionClicks_data();
-    void captionClicks();
+    void clicks_data();
+    void clicks();
 
     // Text blocks
     void textBlockKindFollowsPage();
@@ -189,8 +189,6 @@ private Q_SLOTS:
     void selectionFillsWholeLines();
 
     // The button
-    void buttonClicks_data();
-    void buttonClicks();
     void buttonLook();
     void buttonArrowKeysMoveFocus_data();
     void buttonArrowKeysMoveFocus();
@@ -575,31 +573,50 @@ void TestElements::ampersandRule()
     QCOMPARE(drawn, expected);
 }
 
-void TestElements::captionClicks_data()
+void TestElements::clicks_data()
 {
-    // Mouse actions on Label59 (which opens the FAQ thread): each is a
-    // button, a press point and a release point, in that order.
+    // What a clickable caption (Label59, which opens the FAQ thread) and the
+    // button (Button1, which shows the viewer) are given, and how often
+    // their handler then runs. Mouse actions, each a button, a press point
+    // and a release point: p = left press over, r = release over, o = move
+    // off, O = release off, b = move back over, R/M = right/middle press and
+    // release, d = double-click. Keys, to the button: f = focus by Tab,
+    // s = Space press and release, S = Space press only, e = Enter,
+    // k = keypad Enter, E/C/A = Enter with Shift/Ctrl/Alt.
+    QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("actions");
     QTest::addColumn<int>("runs");
-    // p = press over, r = release over, o = move off, O = release off,
-    // b = move back over, R/M = right/middle press+release, d = double-click
-    QTest::newRow("left press and release over it") << "pr" << 1;
-    QTest::newRow("released elsewhere") << "poO" << 0;
-    QTest::newRow("off and back before release") << "pobr" << 1;
-    QTest::newRow("right button") << "R" << 0;
-    QTest::newRow("middle button") << "M" << 0;
-    QTest::newRow("double-click runs once") << "d" << 1;
-    QTest::newRow("two separate clicks") << "prpr" << 1 + 1;
+    QTest::newRow("caption: left press and release over it") << "Label59" << "pr" << 1;
+    QTest::newRow("caption: released elsewhere") << "Label59" << "poO" << 0;
+    QTest::newRow("caption: off and back before release") << "Label59" << "pobr" << 1;
+    QTest::newRow("caption: right button") << "Label59" << "R" << 0;
+    QTest::newRow("caption: middle button") << "Label59" << "M" << 0;
+    QTest::newRow("caption: double-click runs once") << "Label59" << "d" << 1;
+    QTest::newRow("caption: two separate clicks") << "Label59" << "prpr" << 1 + 1;
+    QTest::newRow("button: left press and release over it") << "Button1" << "pr" << 1;
+    QTest::newRow("button: press, move off, release") << "Button1" << "poO" << 0;
+    QTest::newRow("button: press, off and back, release") << "Button1" << "pobr" << 1;
+    QTest::newRow("button: right button") << "Button1" << "R" << 0;
+    QTest::newRow("button: Space") << "Button1" << "fs" << 1;
+    QTest::newRow("button: Space held down") << "Button1" << "fS" << 0;
+    QTest::newRow("button: Enter") << "Button1" << "fe" << 1;
+    QTest::newRow("button: keypad Enter") << "Button1" << "fk" << 1;
+    QTest::newRow("button: Shift+Enter") << "Button1" << "fE" << 0;
+    QTest::newRow("button: Ctrl+Enter") << "Button1" << "fC" << 0;
+    QTest::newRow("button: Alt+Enter") << "Button1" << "fA" << 0;
 }
 
-void TestElements::captionClicks()
+void TestElements::clicks()
 {
+    QFETCH(QString, element);
     QFETCH(QString, actions);
     QFETCH(int, runs);
-    ShowPage(kAbout);
+    const bool caption = element == QLatin1String("Label59");
+    ShowPage(caption ? kAbout : kTk65600b);
+    QWidget* button = caption ? nullptr : Element("Button1");
     QWindow* window = form_->windowHandle();
-    const QPoint over = CaptionPoint("Label59");
-    const QPoint off = CaptionPoint("Label58");
+    const QPoint over = caption ? CaptionPoint("Label59") : InWindow(button, button->rect().center());
+    const QPoint off = caption ? CaptionPoint("Label58") : InWindow(button, QPoint(-40, 12));
     for (QChar a : actions) {
         switch (a.toLatin1()) {
         case 'p': QTest::mousePress(window, Qt::LeftButton, {}, over); break;
@@ -610,9 +627,22 @@ void TestElements::captionClicks()
         case 'R': QTest::mouseClick(window, Qt::RightButton, {}, over); break;
         case 'M': QTest::mouseClick(window, Qt::MiddleButton, {}, over); break;
         case 'd': QTest::mouseDClick(window, Qt::LeftButton, {}, over); break;
+        case 'f': button->setFocus(Qt::TabFocusReason); break;
+        case 's': QTest::keyClick(button, Qt::Key_Space); break;
+        case 'S': QTest::keyPress(button, Qt::Key_Space); break;
+        case 'e': QTest::keyClick(button, Qt::Key_Return); break;
+        case 'k': QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case 'E': QTest::keyClick(button, Qt::Key_Return, Qt::ShiftModifier); break;
+        case 'C': QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier); break;
+        case 'A': QTest::keyClick(button, Qt::Key_Return, Qt::AltModifier); break;
         }
     }
-    QCOMPARE(opener_.Opened.size(), runs);
+    // Label59Click opens its address once per run; Button1Click shows the
+    // viewer.
+    if (caption)
+        QCOMPARE(opener_.Opened.size(), runs);
+    else
+        QCOMPARE(viewer_->isVisible(), runs > 0);
 }
 
 // ---------------------------------------------------------------- text blocks
@@ -1148,58 +1178,6 @@ void TestElements::selectionFillsWholeLines()
 }
 
 // ---------------------------------------------------------------- the button
-
-void TestElements::buttonClicks_data()
-{
-    // p = left press over, r = release over, o = move off, O = release off,
-    // b = move back over, R = right click, f = focus by Tab, then keys:
-    // s = Space press+release, S = Space press only, e = Enter,
-    // k = keypad Enter, E/C/A = Enter with Shift/Ctrl/Alt
-    QTest::addColumn<QString>("actions");
-    QTest::addColumn<bool>("runs");
-    QTest::newRow("left press and release over it") << "pr" << true;
-    QTest::newRow("press, move off, release") << "poO" << false;
-    QTest::newRow("press, off and back, release") << "pobr" << true;
-    QTest::newRow("right button") << "R" << false;
-    QTest::newRow("Space") << "fs" << true;
-    QTest::newRow("Space held down") << "fS" << false;
-    QTest::newRow("Enter") << "fe" << true;
-    QTest::newRow("keypad Enter") << "fk" << true;
-    QTest::newRow("Shift+Enter") << "fE" << false;
-    QTest::newRow("Ctrl+Enter") << "fC" << false;
-    QTest::newRow("Alt+Enter") << "fA" << false;
-}
-
-// Button1Click shows the viewer.
-void TestElements::buttonClicks()
-{
-    QFETCH(QString, actions);
-    QFETCH(bool, runs);
-    ShowPage(kTk65600b);
-    QWidget* button = Element("Button1");
-    QWindow* window = form_->windowHandle();
-    const QPoint over = InWindow(button, button->rect().center());
-    const QPoint off = InWindow(button, QPoint(-40, 12));
-    for (QChar a : actions) {
-        switch (a.toLatin1()) {
-        case 'p': QTest::mousePress(window, Qt::LeftButton, {}, over); break;
-        case 'r': QTest::mouseRelease(window, Qt::LeftButton, {}, over); break;
-        case 'o': QTest::mouseMove(window, off); break;
-        case 'b': QTest::mouseMove(window, over); break;
-        case 'O': QTest::mouseRelease(window, Qt::LeftButton, {}, off); break;
-        case 'R': QTest::mouseClick(window, Qt::RightButton, {}, over); break;
-        case 'f': button->setFocus(Qt::TabFocusReason); break;
-        case 's': QTest::keyClick(button, Qt::Key_Space); break;
-        case 'S': QTest::keyPress(button, Qt::Key_Space); break;
-        case 'e': QTest::keyClick(button, Qt::Key_Return); break;
-        case 'k': QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier); break;
-        case 'E': QTest::keyClick(button, Qt::Key_Return, Qt::ShiftModifier); break;
-        case 'C': QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier); break;
-        case 'A': QTest::keyClick(button, Qt::Key_Return, Qt::AltModifier); break;
-        }
-    }
-    QCOMPARE(viewer_->isVisible(), runs);
-}
 
 // The classic raised button; sunken while pressed; while focused the black
 // frame of a default button outside the bevel and a dotted focus mark.

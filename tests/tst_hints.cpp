@@ -108,14 +108,14 @@ private Q_SLOTS:
     void hintWindowLook();
 
     // The About page in the real main window.
-    void purseHintShowsAfterWaitBelowPointer();
+    void hintShowsAfterWaitBelowPointer_data();
+    void hintShowsAfterWaitBelowPointer();
     void hintGoesAfterShowTime();
     void realTimerShowsAndHides();
     void hintGoesOnInput_data();
     void hintGoesOnInput();
     void clickedHintReturnsWithNextMovement();
     void handOverToNeighbourIsInstant();
-    void topUpCaptionHint();
     void captionsWithoutHintShowNone_data();
     void captionsWithoutHintShowNone();
     void leavingTheWindowHides();
@@ -461,10 +461,24 @@ QPoint TestHints::HintTopLeft() const
     return hints_->Window() ? hints_->Window()->geometry().topLeft() : QPoint();
 }
 
-void TestHints::purseHintShowsAfterWaitBelowPointer()
+void TestHints::hintShowsAfterWaitBelowPointer_data()
 {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("rouble purse") << "Label_wmr" << "click to copy";
+    QTest::newRow("dollar purse") << "Label_wmz" << "click to copy";
+    QTest::newRow("top-up caption") << "Label_sms2wmr" << QStringLiteral("Пополнение wmr через смс");
+}
+
+// A hinted caption's hint shows after the wait, its top-left corner right
+// below the pointer, one line of its text in size, and takes neither the
+// activation nor the keyboard focus.
+void TestHints::hintShowsAfterWaitBelowPointer()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
     OpenAboutPage();
-    const QPoint p = PointOn("Label_wmr");
+    const QPoint p = PointOn(caption.toStdString());
     MoveTo(p);
     // The one timer runs for the wait.
     QVERIFY(hints_->Timer().isActive());
@@ -473,11 +487,10 @@ void TestHints::purseHintShowsAfterWaitBelowPointer()
     QVERIFY(!HintVisible());
     Elapse(1);
     QVERIFY(HintVisible());
-    QCOMPARE(HintText(), QStringLiteral("click to copy"));
+    QCOMPARE(HintText(), hint);
     const QPoint pointer = form_->mapToGlobal(p);
     QCOMPARE(HintTopLeft(), pointer + QPoint(0, kStandardPointerDrop));
-    QCOMPARE(hints_->Window()->size(), THintWindow::SizeFor(QStringLiteral("click to copy")));
-    // It takes neither the activation nor the keyboard focus.
+    QCOMPARE(hints_->Window()->size(), THintWindow::SizeFor(hint));
     QVERIFY(form_->isActiveWindow());
     QCOMPARE(QGuiApplication::focusWindow(), form_->windowHandle());
 }
@@ -585,17 +598,6 @@ void TestHints::handOverToNeighbourIsInstant()
     MoveTo(PointOn("Label_sms2wmr"));
     QVERIFY(HintVisible());
     QCOMPARE(HintText(), QStringLiteral("Пополнение wmr через смс"));
-}
-
-void TestHints::topUpCaptionHint()
-{
-    OpenAboutPage();
-    const QPoint p = PointOn("Label_sms2wmr");
-    MoveTo(p);
-    Elapse(500);
-    QVERIFY(HintVisible());
-    QCOMPARE(HintText(), QStringLiteral("Пополнение wmr через смс"));
-    QCOMPARE(HintTopLeft(), form_->mapToGlobal(p) + QPoint(0, kStandardPointerDrop));
 }
 
 void TestHints::captionsWithoutHintShowNone_data()

@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "builtin_pictures.h"
 #include "toolkit/pictures/jpeg.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
@@ -17,63 +19,6 @@ QByteArray Resource(const QString& path)
 {
     const QResource resource(path);
     return resource.isValid() ? resource.uncompressedData() : QByteArray();
-}
-
-// What the frame header and the markers before the scan say.
-struct TJpegFormat {
-    bool Valid = false;
-    bool Jfif = false;
-    int FrameMarker = 0;  // 0xC0 for baseline
-    int Precision = 0;
-    QSize Size;
-    QList<int> Components;  // id << 8 | sampling factors (h << 4 | v)
-    QString Problem;
-};
-
-TJpegFormat ParseJpeg(const QByteArray& data)
-{
-    TJpegFormat f;
-    const auto byte = [&](qsizetype i) { return int(uchar(data[i])); };
-    if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) {
-        f.Problem = QStringLiteral("no start-of-image marker");
-        return f;
-    }
-    qsizetype i = 2;
-    while (i + 4 <= data.size()) {
-        if (byte(i) != 0xFF) {
-            f.Problem = QStringLiteral("marker expected at %1").arg(i);
-            return f;
-        }
-        const int marker = byte(i + 1);
-        const int length = byte(i + 2) << 8 | byte(i + 3);
-        if (length < 2 || i + 2 + length > data.size()) {
-            f.Problem = QStringLiteral("segment beyond the file at %1").arg(i);
-            return f;
-        }
-        const qsizetype body = i + 4;
-        if (marker == 0xE0 && length >= 7 && data.mid(body, 5) == QByteArray("JFIF", 5))
-            f.Jfif = true;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (f.FrameMarker != 0) {
-                f.Problem = QStringLiteral("two frame headers");
-                return f;
-            }
-            f.FrameMarker = marker;
-            f.Precision = byte(body);
-            f.Size = QSize(byte(body + 3) << 8 | byte(body + 4), byte(body + 1) << 8 | byte(body + 2));
-            const int count = byte(body + 5);
-            for (int c = 0; c < count; ++c)
-                f.Components << (byte(body + 6 + 3 * c) << 8 | byte(body + 7 + 3 * c));
-        }
-        if (marker == 0xDA) {  // start of scan: the header is complete
-            f.Valid = f.FrameMarker != 0;
-            return f;
-        }
-        i += 2 + length;
-    }
-    f.Problem = QStringLiteral("no scan");
-    return f;
 }
 
 // The picture as a PPM file decoded by djpeg, or a null image.
@@ -105,22 +50,27 @@ QImage RunDjpeg(const QByteArray& jpeg, const QStringList& options, QString* pro
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
+// The picture the damaged files are made from.
+const TBuiltInPicture& SamplePicture()
+{
+    return BuiltInPicture("emif10-lcd02f3.jpg");
+}
+
 const QByteArray& Sample()
 {
-    static const QByteArray data = Resource(QStringLiteral(":/pictures/emif10-lcd02f3.jpg"));
+    static const QByteArray data = Resource(SamplePicture().Resource());
     return data;
 }
 
 qsizetype StartOfScanData(const QByteArray& jpeg)
 {
-    for (qsizetype i = 2; i + 4 <= jpeg.size();) {
-        const int marker = uchar(jpeg[i + 1]);
-        const int length = uchar(jpeg[i + 2]) << 8 | uchar(jpeg[i + 3]);
-        if (marker == 0xDA)
-            return i + 2 + length;
-        i += 2 + length;
-    }
-    return -1;
+    return ReadJpegFacts(jpeg).ScanData;
+}
+
+// Where the frame header's marker is.
+qsizetype FrameHeader(const QByteArray& jpeg)
+{
+    return ReadJpegFacts(jpeg).FrameOffset;
 }
 
 }  // namespace
@@ -146,15 +96,8 @@ void TestJpeg::builtInFiles_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("Image1") << ":/pictures/emif03-sim.jpg" << QSize(246, 174);
-    QTest::newRow("Image2") << ":/pictures/emif10-com01f2.jpg" << QSize(188, 201);
-    QTest::newRow("Image3") << ":/pictures/emif10-1k010f2.jpg" << QSize(191, 197);
-    QTest::newRow("Image4") << ":/pictures/emif10-lcd02f3.jpg" << QSize(186, 198);
-    QTest::newRow("Image5") << ":/pictures/emif02-mic02f2.jpg" << QSize(188, 256);
-    QTest::newRow("Image6") << ":/pictures/emif04-mmc02f2.jpg" << QSize(238, 198);
-    QTest::newRow("Image7") << ":/pictures/lp3928tlx-1828.jpg" << QSize(301, 150);
-    QTest::newRow("Image9") << ":/pictures/emif07-lcd02f3.jpg" << QSize(335, 276);
-    QTest::newRow("viewer Image1") << ":/pictures/tk65600b-circuit.jpg" << QSize(650, 376);
+    for (const TBuiltInPicture& picture : kBuiltInPictures)
+        QTest::newRow(picture.Element) << picture.Resource() << picture.Size();
 }
 
 // Every picture is a baseline JFIF file, 8-bit Y, Cb, Cr with the chroma at
@@ -165,7 +108,7 @@ void TestJpeg::builtInFiles()
     QFETCH(QSize, size);
     const QByteArray data = Resource(path);
     QVERIFY2(!data.isEmpty(), qPrintable(path + QStringLiteral(" is not built in")));
-    const TJpegFormat f = ParseJpeg(data);
+    const TJpegFacts f = ReadJpegFacts(data);
     QVERIFY2(f.Valid, qPrintable(f.Problem));
     QVERIFY(f.Jfif);
     QCOMPARE(f.FrameMarker, 0xC0);
@@ -179,13 +122,10 @@ void TestJpeg::decodeMatchesDjpeg_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("output");
-    const char* const names[] = {"emif03-sim",     "emif10-com01f2", "emif10-1k010f2",
-                                 "emif10-lcd02f3", "emif02-mic02f2", "emif04-mmc02f2",
-                                 "lp3928tlx-1828", "emif07-lcd02f3", "tk65600b-circuit"};
-    for (const char* name : names) {
-        const QString path = QStringLiteral(":/pictures/%1.jpg").arg(QLatin1String(name));
-        QTest::addRow("%s 24-bit", name) << path << int(TJpegOutput::Rgb24);
-        QTest::addRow("%s palette", name) << path << int(TJpegOutput::Palette236);
+    for (const TBuiltInPicture& picture : kBuiltInPictures) {
+        const QByteArray name = QByteArray(picture.File).chopped(4);  // without ".jpg"
+        QTest::addRow("%s 24-bit", name.constData()) << picture.Resource() << int(TJpegOutput::Rgb24);
+        QTest::addRow("%s palette", name.constData()) << picture.Resource() << int(TJpegOutput::Palette236);
     }
 }
 
@@ -232,7 +172,7 @@ void TestJpeg::sizeFromHeaderAlone()
     const qsizetype scan = StartOfScanData(Sample());
     QVERIFY(scan > 0);
     const QByteArray header = Sample().left(scan);
-    QCOMPARE(ReadJpegSize(header), QSize(186, 198));
+    QCOMPARE(ReadJpegSize(header), SamplePicture().Size());
     QString error;
     QVERIFY(DecodeJpeg(header, TJpegOutput::Rgb24, &error).isNull());
     QVERIFY(!error.isEmpty());
@@ -271,7 +211,7 @@ void TestJpeg::damagedFilesFail_data()
     QTest::newRow("stray marker in the scan") << stray << true;
 
     // The frame header altered: 12-bit samples, no width, four components.
-    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    const qsizetype sof = FrameHeader(jpeg);
     QVERIFY(sof > 0);
     QByteArray precision = jpeg;
     precision[sof + 4] = 12;
@@ -336,7 +276,7 @@ void TestJpeg::scrambledScansNeverCrash()
                 QVERIFY(!error.isEmpty());
                 ++failed;
             } else {
-                QCOMPARE(image.size(), QSize(186, 198));
+                QCOMPARE(image.size(), SamplePicture().Size());
             }
         }
     }
@@ -363,7 +303,7 @@ void TestJpeg::oversizedFrameRefused()
     QFETCH(int, height);
     QFETCH(bool, refused);
     QByteArray data = Sample();
-    const qsizetype sof = data.indexOf(QByteArray("\xFF\xC0", 2));
+    const qsizetype sof = FrameHeader(data);
     QVERIFY(sof > 0);
     data[sof + 5] = char(height >> 8);
     data[sof + 6] = char(height & 0xFF);

@@ -19,9 +19,13 @@
 
 #include <cmath>
 
+#include "builtin_pictures.h"
+
 #ifndef ZELVANOR_ASSETS_DIR
 #error "ZELVANOR_ASSETS_DIR must name the folder holding the pictures"
 #endif
+
+using namespace zelvanor::testing;
 
 namespace {
 
@@ -186,15 +190,8 @@ void TestPictureContent::encoding_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("EMIF03-SIM") << "emif03-sim.jpg" << QSize(246, 174);
-    QTest::newRow("EMIF10-COM01F2") << "emif10-com01f2.jpg" << QSize(188, 201);
-    QTest::newRow("EMIF10-1K010F2") << "emif10-1k010f2.jpg" << QSize(191, 197);
-    QTest::newRow("EMIF10-LCD02F3") << "emif10-lcd02f3.jpg" << QSize(186, 198);
-    QTest::newRow("EMIF02-MIC02F2") << "emif02-mic02f2.jpg" << QSize(188, 256);
-    QTest::newRow("EMIF04-MMC02F2") << "emif04-mmc02f2.jpg" << QSize(238, 198);
-    QTest::newRow("LP3928TLX-1828") << "lp3928tlx-1828.jpg" << QSize(301, 150);
-    QTest::newRow("EMIF07-LCD02F3") << "emif07-lcd02f3.jpg" << QSize(335, 276);
-    QTest::newRow("TK65600B circuit") << "tk65600b-circuit.jpg" << QSize(650, 376);
+    for (const TBuiltInPicture &picture : kBuiltInPictures)
+        QTest::newRow(picture.Title) << QString::fromLatin1(picture.File) << picture.Size();
 }
 
 void TestPictureContent::encoding()
@@ -204,36 +201,16 @@ void TestPictureContent::encoding()
 
     QCOMPARE(picture(file).size(), size);
 
-    const QByteArray data = readAsset(file);
-    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
-    QVERIFY2(data.size() > 4 && bytes[0] == 0xFF && bytes[1] == 0xD8, "no SOI marker");
-
-    bool jfif = false;
-    bool frameSeen = false;
-    qsizetype at = 2;
-    while (at + 4 <= data.size()) {
-        QCOMPARE(bytes[at], uchar(0xFF));
-        const uchar marker = bytes[at + 1];
-        const int length = qFromBigEndian<quint16>(bytes + at + 2);
-        const uchar *body = bytes + at + 4;
-        if (marker == 0xE0 && length >= 7 && !frameSeen)
-            jfif = jfif || QByteArray(reinterpret_cast<const char *>(body), 5) == QByteArray("JFIF", 5);
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            QCOMPARE(int(marker), 0xC0);                       // baseline sequential Huffman
-            QCOMPARE(int(body[0]), 8);                          // sample precision
-            QCOMPARE(QSize(qFromBigEndian<quint16>(body + 3), qFromBigEndian<quint16>(body + 1)), size);
-            QCOMPARE(int(body[5]), 3);                          // Y, Cb, Cr
-            QCOMPARE(int(body[6 + 1]), 0x22);                   // Y: 2x2
-            QCOMPARE(int(body[9 + 1]), 0x11);                   // Cb: 1x1
-            QCOMPARE(int(body[12 + 1]), 0x11);                  // Cr: 1x1
-            frameSeen = true;
-        }
-        if (marker == 0xDA)                                     // start of scan: headers end
-            break;
-        at += 2 + length;
-    }
-    QVERIFY2(jfif, "no JFIF APP0 segment before the frame");
-    QVERIFY2(frameSeen, "no frame header");
+    const TJpegFacts facts = ReadJpegFacts(readAsset(file));
+    QVERIFY2(facts.Valid, qPrintable(facts.Problem));
+    QVERIFY2(facts.Jfif, "no JFIF APP0 segment before the frame");
+    QCOMPARE(facts.FrameMarker, 0xC0);                          // baseline sequential Huffman
+    QCOMPARE(facts.Precision, 8);                               // sample precision
+    QCOMPARE(facts.Size, size);
+    QCOMPARE(facts.Components.size(), 3);                       // Y, Cb, Cr
+    QCOMPARE(facts.Components[0] & 0xFF, 0x22);                 // Y: 2x2
+    QCOMPARE(facts.Components[1] & 0xFF, 0x11);                 // Cb: 1x1
+    QCOMPARE(facts.Components[2] & 0xFF, 0x11);                 // Cr: 1x1
 }
 
 // ---------------------------------------------------------------------------
@@ -327,7 +304,8 @@ void TestPictureContent::samples_data()
     auto at = [](const char *file, int x, int y, const QColor &colour, int tolerance, const char *what) {
         QTest::addRow("%s (%d,%d) %s", file, x, y, what) << QString(file) << QPoint(x, y) << colour << tolerance;
     };
-    auto corners = [&at](const char *file, int w, int h, const QColor &colour) {
+    auto corners = [&at](const char *file, const QColor &colour) {
+        const int w = BuiltInPicture(file).Width, h = BuiltInPicture(file).Height;
         at(file, 0, 0, colour, kSolid, "background, top left");
         at(file, w - 1, 0, colour, kSolid, "background, top right");
         at(file, 0, h - 1, colour, kSolid, "background, bottom left");
@@ -338,7 +316,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "emif03-sim.jpg";
         const QColor red(208, 18, 22);
-        corners(f, 246, 174, white);
+        corners(f, white);
         at(f, 80, 3, black, kSolid, "outline top");
         at(f, 3, 80, black, kSolid, "outline left");
         at(f, 158, 80, black, kSolid, "outline right");
@@ -362,7 +340,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "emif10-com01f2.jpg";
         const QColor blue(16, 8, 136), frame(110, 110, 110);
-        corners(f, 188, 201, white);
+        corners(f, white);
         at(f, 68, 13, blue, kSolid, "title");
         at(f, 16, 100, frame, kSolid, "frame left");
         at(f, 100, 22, frame, kSolid, "frame top");
@@ -387,7 +365,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "emif10-1k010f2.jpg";
         const QColor blue(16, 8, 136), frame(110, 110, 110);
-        corners(f, 191, 197, white);
+        corners(f, white);
         at(f, 103, 9, blue, kSolid, "title");
         at(f, 18, 100, frame, kSolid, "frame left");
         at(f, 100, 178, frame, kSolid, "frame bottom");
@@ -408,7 +386,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "emif10-lcd02f3.jpg";
         const QColor blue(16, 8, 136), frame(110, 110, 110);
-        corners(f, 186, 198, white);
+        corners(f, white);
         at(f, 75, 12, blue, kSolid, "title");
         at(f, 13, 100, frame, kSolid, "frame left");
         at(f, 100, 20, frame, kSolid, "frame top");
@@ -427,7 +405,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "emif02-mic02f2.jpg";
         const QColor blue(0, 0, 216);
-        corners(f, 188, 256, white);
+        corners(f, white);
         at(f, 42, 7, blue, kSolid, "title");
         at(f, 31, 130, black, kSolid, "frame left");
         at(f, 100, 40, black, kSolid, "frame top");
@@ -444,7 +422,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "emif04-mmc02f2.jpg";
         const QColor title(48, 40, 150), blue(48, 40, 192);
-        corners(f, 238, 198, white);
+        corners(f, white);
         at(f, 121, 9, title, kSolid, "title");
         at(f, 18, 100, black, kSolid, "frame left, outer column");
         at(f, 19, 100, black, kSolid, "frame left, inner column");
@@ -470,7 +448,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "lp3928tlx-1828.jpg";
         const QColor blue(8, 8, 160), grey(128, 128, 128);
-        corners(f, 301, 150, white);
+        corners(f, white);
         at(f, 20, 50, grey, kSolid, "regulator outline left");
         at(f, 50, 14, grey, kSolid, "regulator outline top");
         at(f, 13, 25, black, kSolid, "pin 4");
@@ -499,7 +477,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "emif07-lcd02f3.jpg";
         const QColor lavender(191, 200, 255), navy(26, 34, 73), yellow(243, 241, 8), green(16, 29, 0);
-        corners(f, 335, 276, lavender);
+        corners(f, lavender);
         at(f, 320, 40, lavender, kSolid, "background right of the body");
         at(f, 56, 5, navy, kSolid, "title");
         at(f, 280, 60, yellow, kSolid, "chip body");
@@ -535,7 +513,7 @@ void TestPictureContent::samples_data()
     {
         const char *f = "tk65600b-circuit.jpg";
         const QColor grey(128, 128, 128), red(180, 17, 30);
-        corners(f, 650, 376, white);
+        corners(f, white);
         at(f, 300, 68, black, kSolid, "chip outline top");
         at(f, 206, 140, black, kSolid, "chip outline left");
         at(f, 410, 140, black, kSolid, "chip outline right");

@@ -20,8 +20,10 @@
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/widgets/surface.h"
+#include "builtin_pictures.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
@@ -138,16 +140,16 @@ void TestPictures::placement_data()
     QTest::addColumn<QSize>("expected");
 
     // The catalogue's pictures: all at their own size but the emblem.
-    QTest::newRow("Image1") << QSize(246, 174) << QSize(245, 175) << false << false << QSize(246, 174);
-    QTest::newRow("Image2") << QSize(188, 201) << QSize(185, 198) << false << false << QSize(188, 201);
-    QTest::newRow("Image3") << QSize(191, 197) << QSize(185, 198) << false << false << QSize(191, 197);
-    QTest::newRow("Image4") << QSize(186, 198) << QSize(185, 198) << false << false << QSize(186, 198);
-    QTest::newRow("Image5") << QSize(188, 256) << QSize(185, 254) << false << false << QSize(188, 256);
-    QTest::newRow("Image6") << QSize(238, 198) << QSize(239, 198) << false << false << QSize(238, 198);
-    QTest::newRow("Image7") << QSize(301, 150) << QSize(299, 145) << false << false << QSize(301, 150);
-    QTest::newRow("Image9") << QSize(335, 276) << QSize(333, 257) << false << false << QSize(335, 276);
+    const std::pair<const char*, QSize> boxes[] = {
+        {"emif03-sim.jpg", {245, 175}},     {"emif10-com01f2.jpg", {185, 198}}, {"emif10-1k010f2.jpg", {185, 198}},
+        {"emif10-lcd02f3.jpg", {185, 198}}, {"emif02-mic02f2.jpg", {185, 254}}, {"emif04-mmc02f2.jpg", {239, 198}},
+        {"lp3928tlx-1828.jpg", {299, 145}}, {"emif07-lcd02f3.jpg", {333, 257}}, {"tk65600b-circuit.jpg", {641, 361}},
+    };
+    for (const auto& [file, box] : boxes) {
+        const TBuiltInPicture& picture = BuiltInPicture(file);
+        QTest::newRow(picture.Element) << picture.Size() << box << false << false << picture.Size();
+    }
     QTest::newRow("Image8 emblem") << QSize(32, 32) << QSize(33, 33) << true << true << QSize(33, 33);
-    QTest::newRow("viewer Image1") << QSize(650, 376) << QSize(641, 361) << false << false << QSize(650, 376);
 
     // Stretch without Proportional fills the box whatever the picture.
     QTest::newRow("stretch smaller") << QSize(10, 20) << QSize(100, 50) << true << false << QSize(100, 50);
@@ -204,23 +206,23 @@ void TestPictures::picturesInTheirBoxes_data()
 
     // Most chip pages take no input: their pictures must not be greyed.
     QTest::newRow("Image1: 245 of 246 columns, bottom box row empty")
-        << 0 << "Image1" << QRect(234, 27, 245, 175) << QSize(246, 174) << QSize(245, 174);
+        << 0 << "Image1" << QRect(234, 27, 245, 175) << BuiltInPicture("emif03-sim.jpg").Size() << QSize(245, 174);
     QTest::newRow("Image2: 3 columns and 3 rows cut")
-        << 1 << "Image2" << QRect(280, 19, 185, 198) << QSize(188, 201) << QSize(185, 198);
+        << 1 << "Image2" << QRect(280, 19, 185, 198) << BuiltInPicture("emif10-com01f2.jpg").Size() << QSize(185, 198);
     QTest::newRow("Image3: 6 columns cut, bottom box row empty")
-        << 2 << "Image3" << QRect(280, 19, 185, 198) << QSize(191, 197) << QSize(185, 197);
+        << 2 << "Image3" << QRect(280, 19, 185, 198) << BuiltInPicture("emif10-1k010f2.jpg").Size() << QSize(185, 197);
     QTest::newRow("Image4: exactly the last column cut")
-        << 3 << "Image4" << QRect(280, 38, 185, 198) << QSize(186, 198) << QSize(185, 198);
+        << 3 << "Image4" << QRect(280, 38, 185, 198) << BuiltInPicture("emif10-lcd02f3.jpg").Size() << QSize(185, 198);
     QTest::newRow("Image5: 3 columns and 2 rows cut")
-        << 4 << "Image5" << QRect(294, 27, 185, 254) << QSize(188, 256) << QSize(185, 254);
+        << 4 << "Image5" << QRect(294, 27, 185, 254) << BuiltInPicture("emif02-mic02f2.jpg").Size() << QSize(185, 254);
     QTest::newRow("Image6: rightmost box column empty")
-        << 5 << "Image6" << QRect(240, 27, 239, 198) << QSize(238, 198) << QSize(238, 198);
+        << 5 << "Image6" << QRect(240, 27, 239, 198) << BuiltInPicture("emif04-mmc02f2.jpg").Size() << QSize(238, 198);
     QTest::newRow("Image7: 2 columns and 5 rows cut")
-        << 6 << "Image7" << QRect(183, 71, 299, 145) << QSize(301, 150) << QSize(299, 145);
+        << 6 << "Image7" << QRect(183, 71, 299, 145) << BuiltInPicture("lp3928tlx-1828.jpg").Size() << QSize(299, 145);
     QTest::newRow("Image9: 2 columns and 19 rows cut")
-        << 9 << "Image9" << QRect(143, 24, 333, 257) << QSize(335, 276) << QSize(333, 257);
+        << 9 << "Image9" << QRect(143, 24, 333, 257) << BuiltInPicture("emif07-lcd02f3.jpg").Size() << QSize(333, 257);
     QTest::newRow("viewer Image1: 641x361 of 650x376")
-        << kViewer << "Image1" << QRect(0, 0, 641, 361) << QSize(650, 376) << QSize(641, 361);
+        << kViewer << "Image1" << QRect(0, 0, 641, 361) << BuiltInPicture("tk65600b-circuit.jpg").Size() << QSize(641, 361);
 }
 
 void TestPictures::picturesInTheirBoxes()
@@ -426,9 +428,10 @@ void TestPictures::stretchedPictureScalesIntoItsBox()
 {
     // A JPEG picture whose destination differs from its size is scaled to
     // it, and drawing stays inside the box.
-    TPicture picture(QStringLiteral(":/pictures/emif03-sim.jpg"));
+    const TBuiltInPicture& sim = BuiltInPicture("emif03-sim.jpg");
+    TPicture picture(sim.Resource());
     picture.EnsureHeaderRead();
-    QCOMPARE(picture.Size(), QSize(246, 174));
+    QCOMPARE(picture.Size(), sim.Size());
     QImage canvas(140, 140, QImage::Format_RGB32);
     canvas.fill(Background());
     {
