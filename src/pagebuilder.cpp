@@ -28,7 +28,8 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
         case TElementKind::Caption: surface->AddCaption(CaptionItemOf(e, scale, dispatch)); break;
         case TElementKind::Picture: surface->AddPicture(PictureItemOf(e, scale, dispatch)); break;
         case TElementKind::TextBlock: {
-            const TTextContent content = TextContentOf(e, scale);
+            // The page's one font, not one made per block.
+            const TTextContent content{JoinedText(e.Lines), InkOf(e.FontColor), font};
             QWidget* block = takesInput ? static_cast<QWidget*>(new TTextBlock(content, PlaceOf(e, scale), surface))
                                         : new TTextView(content, PlaceOf(e, scale), surface);
             block->setObjectName(ToQString(e.Name));
@@ -61,9 +62,11 @@ QString JoinedText(const TLines& lines)
 {
     // The lines are held joined by line breaks already; only the break
     // after the last line is added.
-    if (lines.count() == 0)
+    if (lines.Joined.empty())
         return {};
-    return ToQString(lines.Joined) + u'\n';
+    QString text = ToQString(lines.Joined);
+    text += u'\n';
+    return text;
 }
 
 TInk InkOf(TColour colour)
