@@ -34,6 +34,7 @@ TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
     // resolution; the screen position does not.
     setFont(UiFont(scale.WindowFontPixels));
     SetCaptionFont(ElementFont(scale));
+    SetLinePitch(scale(kLineHeight));
     AddPicture(PictureItemOf(ViewerImage(), scale, {}));
     resize(scale.Size(kClientSize));
     // The stored place, not the window manager's choice: moved before the

@@ -23,6 +23,7 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
 {
     const QFont font = ElementFont(scale);
     surface->SetCaptionFont(font);
+    surface->SetLinePitch(scale(kLineHeight));
     for (const TPageElement& e : elements) {
         switch (e.Kind) {
         case TElementKind::Caption: surface->AddCaption(CaptionItemOf(e, scale, dispatch)); break;

@@ -269,7 +269,7 @@ private:
         }
         std::stable_sort(children.begin(), children.end(),
                          [](const TChild& a, const TChild& b) { return a.Rect.top() < b.Rect.top(); });
-        const int halfLine = std::max(1, LineMetricsOf(surface->CaptionFont()).Height / 2);
+        const int halfLine = std::max(1, surface->LinePitch() / 2);
         int line = -1, lineTop = 0;
         for (TChild& c : children) {
             if (line < 0 || c.Rect.top() - lineTop >= halfLine) {

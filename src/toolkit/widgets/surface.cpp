@@ -32,7 +32,7 @@ QString TSurface::VisibleText(const QString& text)
     return out;
 }
 
-TSurface::TSurface(QWidget* parent) : QWidget(parent), captionFont_(UiFont())
+TSurface::TSurface(QWidget* parent) : QWidget(parent), captionFont_(UiFont()), linePitch_(kLineHeight)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

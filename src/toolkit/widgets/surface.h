@@ -93,6 +93,12 @@ public:
     // underlined caption.
     QFont CaptionFont(const TPaintedItem& item) const;
 
+    // The distance between two lines of the window's layout (13 pixels at
+    // 96 ppi): assistive technology reads items whose tops lie less than
+    // half of it apart as one line.
+    void SetLinePitch(int pixels) { linePitch_ = pixels; }
+    int LinePitch() const { return linePitch_; }
+
     // Adds a caption or a picture, above those added before.
     void AddCaption(TCaptionItem caption);
     void AddPicture(TPictureItem picture);
@@ -154,6 +160,7 @@ private:
     static void Run(const std::function<void()>& onClick);
 
     QFont captionFont_;
+    int linePitch_;
     std::vector<TPaintedItem> items_;
     std::size_t measured_ = 0;  // items_ before this index have their final Rect
     std::ptrdiff_t pressed_ = -1;  // the item a left press went to
