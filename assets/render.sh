@@ -4,8 +4,16 @@
 #   - each picture: rsvg-convert to its exact pixel size, flattened on white,
 #     then cjpeg to a baseline JFIF file, Y/Cb/Cr, chroma sampled 4:2:0;
 #   - mainicon.ico: one 16x16 32-bit image with alpha;
-#   - about-emblem.ico: a 32x32 and a 16x16 32-bit image, alpha 253 throughout.
-# The .jpg and .ico results are committed; a normal build never runs this.
+#   - about-emblem.ico: a 32x32 and a 16x16 32-bit image, alpha 253 throughout;
+#   - vector/*.svg: each picture again as SVG, with its lettering turned into
+#     outlines and its letter spacing into glyph positions (cairo's SVG output),
+#     so that the program can draw it at any size without the fonts and with
+#     no more than the SVG features Qt draws; the one blurred shadow
+#     (EMIF07-LCD02F3) comes out as an embedded image;
+#   - vector/about-emblem.png: the emblem at 128x128 (its shield clips the
+#     waves, and Qt's SVG renderer does not clip), to be reduced to the size
+#     needed.
+# The .jpg, .ico and vector/ results are committed; a normal build never runs this.
 #
 # Needs (Debian packages):
 #   librsvg2-bin         rsvg-convert
@@ -58,8 +66,11 @@ picture() {
         -depth 8 "ppm:$work/$name.ppm"
     cjpeg -quality 95 -sample 2x2,1x1,1x1 -baseline \
         -outfile "$here/$name.jpg" "$work/$name.ppm"
-    echo "$name.jpg  ${w}x${h}"
+    rsvg-convert --format=svg "$here/$name.svg" -o "$here/vector/$name.svg"
+    echo "$name.jpg  ${w}x${h}, vector/$name.svg"
 }
+
+mkdir -p "$here/vector"
 
 picture emif03-sim        246 174
 picture emif10-com01f2    188 201
@@ -79,6 +90,11 @@ rgba() {  # rgba SOURCE SIZE OUT
 rgba mainicon 16 main16
 rgba about-emblem 32 emblem32
 rgba about-emblem 16 emblem16
+rsvg-convert --width=128 --height=128 --background-color=white "$here/about-emblem.svg" \
+    -o "$work/emblem128.png"
+convert "$work/emblem128.png" -background white -alpha remove -alpha off -depth 8 \
+    "png24:$here/vector/about-emblem.png"
+echo "vector/about-emblem.png  128x128"
 
 # The ICO writer: each entry is a plain 32-bit DIB (BITMAPINFOHEADER with the
 # height doubled, BGRA rows bottom-up, then a 1-bit AND mask, all clear), never

@@ -4,7 +4,7 @@
 set -eu
 
 packages="cmake ninja-build g++ pkg-config
-qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libqt6svg6
 libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
 xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3

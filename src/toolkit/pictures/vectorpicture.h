@@ -1,0 +1,47 @@
+// The built-in pictures drawn at other sizes than their own, from their
+// vector sources, so that lines and lettering stay crisp when a window is
+// scaled: each JPEG picture has an SVG twin (assets/vector/, made from the
+// same hand-drawn source as the JPEG, with its lettering as outlines, so no
+// font is needed), the About emblem a large rendering that is reduced.
+//
+// At scale 1 the pictures are not drawn from here: the JPEG files and the
+// icon are shown as they are.
+//
+// SVG is read through Qt's SVG image plugin (Debian package libqt6svg6),
+// which is loaded only when a picture is first drawn here, so a program
+// that never scales never loads it.
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace zelvanor {
+
+// The resource path of a built-in picture's vector source, for the
+// picture's own resource path (":/pictures/emif03-sim.jpg" gives
+// ":/vectors/emif03-sim.svg"); empty for a picture without one.
+QString VectorSourceOf(const QString& pictureResource);
+
+// The size a picture of the given own size is drawn at, at a scale: each
+// side the scale times as long, rounded to the nearest pixel, at least 1.
+// A box scaled by the same factor so cuts off the same strips of the
+// picture as at scale 1.
+QSize ScaledPictureSize(QSize own, double scale);
+
+// A built-in picture at a scale, drawn from its vector source: opaque
+// (QImage::Format_RGB32), ScaledPictureSize(own size, scale) large, where
+// the own size is the JPEG's frame or, for an icon, the 32x32 image it
+// draws. A null image, with the reason in *error, when the picture has no
+// vector source, the scale is not above 0, or the source cannot be read
+// or drawn.
+QImage VectorPictureAt(const QString& pictureResource, double scale, QString* error = nullptr);
+
+// Draws a vector source so that it fills an image of the given size, on
+// white: an SVG document is drawn at that size; a raster image (PNG) is
+// resampled to it with smoothing. A null image, with the reason in
+// *error, when the data cannot be read.
+QImage RenderVectorSource(QByteArrayView source, QSize size, QString* error = nullptr);
+
+}  // namespace zelvanor
