@@ -5,13 +5,11 @@
 #include <QScreen>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <cmath>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "pagebuilder.h"
 #include "toolkit/look/font.h"
-#include "toolkit/platform/monitors.h"
 #include "toolkit/platform/qtinternals.h"
 #include "toolkit/platform/x11window.h"
 
@@ -38,8 +36,11 @@ TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
     AddPicture(PictureItemOf(ViewerImage(), scale, {}));
     resize(scale.Size(kClientSize));
     // The stored place, not the window manager's choice: moved before the
-    // native window exists, Qt asks for this outer (frame) corner.
-    move(kPosition);
+    // native window exists, Qt asks for this outer (frame) corner. It is
+    // counted in screen pixels at every scale, whatever the device pixel
+    // ratio.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    move(primary ? OffsetOnScreen(kPosition, primary->geometry().topLeft(), primary->devicePixelRatio()) : kPosition);
 }
 
 TForm2::~TForm2()
@@ -69,24 +70,41 @@ void TForm2::ShowFromButton(QWidget* activeWindow)
     if (isVisible())
         return;
     if (activeWindow)
-        MoveToMonitorOf(*activeWindow);
+        PlaceBeside(*activeWindow);
     hiddenWithApplication_ = false;
     ShowInKeptState(true);
 }
 
-void TForm2::MoveToMonitorOf(const QWidget& activeWindow)
+// Before it is shown, the viewer is brought onto the active window's
+// monitor and inside that monitor's work area (PlaceForShowing).
+void TForm2::PlaceBeside(const QWidget& activeWindow)
 {
-    std::vector<QRect> monitors;
-    for (const QScreen* screen : QGuiApplication::screens())
-        monitors.push_back(screen->geometry());
+    const QWidget& active = *activeWindow.window();
     // The outer rectangle of the normal window, as it was last seen on
-    // screen; before the first showing, the stored place and the client size.
-    const QRect own = normalOuter_.isValid() ? normalOuter_ : QRect(pos(), size());
-    const int from = MonitorIndexOf(own, monitors);
-    const int to = MonitorIndexOf(activeWindow.window()->frameGeometry(), monitors);
-    if (from < 0 || to < 0 || from == to)
-        return;
-    const QPoint corner = MoveOntoMonitor(own, monitors[std::size_t(from)], monitors[std::size_t(to)]).topLeft();
+    // screen; before the first showing, the stored place and the client
+    // size in a frame like the main window's (or, not known either, the
+    // usual allowance).
+    QRect own = normalOuter_;
+    if (!own.isValid()) {
+        const QRect outer = active.frameGeometry(), client = active.geometry();
+        const QMargins frame = outer != client
+                                   ? QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                                              outer.right() - client.right(), outer.bottom() - client.bottom())
+                                   : FrameAllowance(devicePixelRatioF());
+        own = QRect(pos(), size().grownBy(frame));
+    }
+    std::vector<TMonitor> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back({screen->geometry(), screen->availableGeometry()});
+    const bool maximised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QPoint corner = PlaceForShowing(own, active.frameGeometry(), monitors, maximised).topLeft();
+    if (corner != own.topLeft())
+        MoveOuterTo(corner);
+}
+
+// Moves the normal window's outer top-left corner.
+void TForm2::MoveOuterTo(QPoint corner)
+{
     if (!normalOuter_.isValid()) {
         // Not shown yet: Qt asks for this outer corner itself.
         move(corner);

@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include "toolkit/look/scaling.h"
+#include "toolkit/platform/placement.h"
 #include "toolkit/widgets/surface.h"
 
 namespace zelvanor {
@@ -20,8 +21,9 @@ class TForm2 : public TSurface {
     Q_OBJECT
 
 public:
-    // Outer top-left corner on screen; never scaled.
-    static constexpr QPoint kPosition{53, 173};
+    // Outer top-left corner when first shown, in screen pixels from the
+    // primary screen's corner; never scaled (kViewerCorner).
+    static constexpr QPoint kPosition = kViewerCorner;
     // Client area at 96 dpi.
     static constexpr QSize kClientSize{642, 363};
 
@@ -37,9 +39,10 @@ public:
 
     // Shows the viewer unless it is already visible (even behind another
     // window or minimised: then nothing at all happens). A hidden viewer is
-    // first brought to the active window's monitor, then shown in the window
-    // state it had when it was last hidden: normal or maximised ones in
-    // front and active, a minimised one minimised and not activated.
+    // first brought to the active window's monitor and inside that
+    // monitor's work area, then shown in the window state it had when it was
+    // last hidden: normal or maximised ones in front and active, a minimised
+    // one minimised and not activated.
     void ShowFromButton(QWidget* activeWindow);
 
     // The picture box, in client coordinates.
@@ -54,7 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void MoveToMonitorOf(const QWidget& activeWindow);
+    void PlaceBeside(const QWidget& activeWindow);
+    void MoveOuterTo(QPoint corner);
     void RememberFrame();
     void ShowInKeptState(bool activate);
     void HideWithApplication();

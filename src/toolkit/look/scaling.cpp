@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "toolkit/platform/placement.h"
+
 namespace zelvanor {
 
 int MulDiv(int a, int b, int c)
@@ -54,8 +56,12 @@ int UiLineHeight(int pixelSize)
 TScale ScreenScale()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int ppi = screen ? qRound(screen->logicalDotsPerInchY()) : kDesignPpi;
-    return ScaleFor(ppi, UiLineHeight);
+    if (!screen)
+        return {};
+    const int ppi = qRound(screen->logicalDotsPerInchY());
+    const double ratio = screen->devicePixelRatio();
+    return FittingScale(ppi, ratio, kMainWindowClientAt96, screen->availableGeometry().size(), FrameAllowance(ratio),
+                        UiLineHeight);
 }
 
 }  // namespace zelvanor

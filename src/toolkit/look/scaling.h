@@ -53,7 +53,9 @@ TScale ScaleFor(int ppi, const TLineHeightMeasure& lineHeightOf);
 // The line height of the UI font as the program draws it.
 int UiLineHeight(int pixelSize);
 
-// The scale for the primary screen's resolution.
+// The scale for the primary screen's resolution, or, where the main window
+// built at it would not fit the screen's work area with its frame, the
+// largest scale at which it fits (FittingScale in toolkit/placement.h).
 TScale ScreenScale();
 
 }  // namespace zelvanor

@@ -1,0 +1,111 @@
+"""Both windows within reach on small and high-resolution screens: the main
+window built at the largest scale that fits the screen, and the viewer
+opened inside the screen, at 53,173 screen pixels wherever it fits there, and
+closed by its own title-bar button."""
+
+import os
+
+from harness import BINARY, App, Desktop, E2ETest, wait_until
+from test_viewer import TITLE, ViewerHelpers
+
+
+class Screens(ViewerHelpers, E2ETest):
+
+    def start(self, width, height, dpi=None):
+        if not BINARY or not os.path.exists(BINARY):
+            self.skipTest("ZELVANOR_BINARY is not set")
+        self.size = (width, height)
+        self.desktop = Desktop(width, height, dpi=dpi).__enter__()
+        self.addCleanup(self.desktop.__exit__, None, None, None)
+        self.app = App(self.desktop)
+        self.addCleanup(self.app.close)
+
+    def setUp(self):
+        # Each test starts its own screen.
+        pass
+
+    def open_viewer_by_keyboard(self):
+        """The TK65600B page from the list, then Tab to the tab row and on to
+        the button, and Space: works at any scale."""
+        app = self.app
+        self.desktop.xdotool("windowactivate", "--sync", app.main)
+        app.key("Home")
+        for _ in range(8):
+            app.key("Down")
+        app.key("Tab")
+        app.key("Tab")
+        app.key("space")
+        viewer = wait_until(lambda: self.viewer_id() if self.wm_state(self.viewer_id() or 0) else None,
+                            what="the viewer")
+        self.settle()
+        return viewer
+
+    def assert_on_screen(self, rect, what):
+        x, y, w, h = rect
+        self.assertGreaterEqual(x, 0, what)
+        self.assertGreaterEqual(y, 0, what)
+        self.assertLessEqual(x + w, self.size[0], what)
+        self.assertLessEqual(y + h, self.size[1], what)
+
+    def close_by_title_bar_button(self, viewer):
+        # openbox's close button is the rightmost one of the title bar; on a
+        # screen narrower than the viewer, the screen's edge cuts the frame.
+        x, y, w, _ = self.outer(viewer)
+        right = min(x + w, self.size[0])
+        self.desktop.xdotool("mousemove", right - 10, y + 10, "click", 1)
+        wait_until(lambda: self.wm_state(viewer) is None, what="the viewer hidden by its close button")
+
+    def test_150_percent_on_1024x600_builds_the_largest_window_that_fits(self):
+        self.start(1024, 600, dpi=144)
+        d, app = self.desktop, self.app
+        # At 144 ppi the client would be 1005x631; the 120-ppi scale (x19/13)
+        # is the largest that fits.
+        self.assertEqual(d.geometry(app.main)[2:], (868, 545))
+        self.assert_on_screen(self.outer(app.main), "the main window")
+        viewer = self.open_viewer_by_keyboard()
+        self.assertEqual(d.geometry(viewer)[2:], (938, 531))
+        self.assert_on_screen(self.outer(viewer), "the viewer")
+        self.assertEqual(self.outer(viewer)[0], 53, "moved up only")
+        self.close_by_title_bar_button(viewer)
+        self.assertEqual(d.visible_windows(TITLE), [])
+
+    def test_125_percent_on_1024x600_opens_the_viewer_inside_the_screen(self):
+        self.start(1024, 600, dpi=120)
+        d, app = self.desktop, self.app
+        self.assertEqual(d.geometry(app.main)[2:], (868, 545))
+        viewer = self.open_viewer_by_keyboard()
+        outer = self.outer(viewer)
+        self.assert_on_screen(outer, "the viewer")
+        d.screenshot(f"{self.artifacts()}/viewer-120-on-1024x600.png")
+        self.close_by_title_bar_button(viewer)
+        # Opened again (the button kept the focus), it comes back where it was.
+        d.xdotool("windowactivate", "--sync", app.main)
+        app.key("space")
+        wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown again")
+        self.settle()
+        self.assertEqual(self.outer(viewer), outer)
+
+    def test_640x480_viewer_larger_than_the_screen_keeps_its_buttons_on_it(self):
+        self.start(640, 480)
+        d, app = self.desktop, self.app
+        self.assertEqual(d.geometry(app.main)[2:], (594, 373))
+        self.assert_on_screen(self.outer(app.main), "the main window")
+        viewer = self.open_viewer_by_keyboard()
+        x, y, w, h = self.outer(viewer)
+        # Its frame (644 wide) is wider than the screen: at the left edge,
+        # moved up until its bottom is on the screen.
+        self.assertEqual((x, y + h), (0, 480))
+        self.assertEqual(d.geometry(viewer)[2:], (642, 363))
+        self.close_by_title_bar_button(viewer)
+
+    def test_200_percent_place_is_not_doubled(self):
+        self.start(1920, 1080, dpi=192)
+        d = self.desktop
+        viewer = self.open_viewer_by_keyboard()
+        x, y, w, h = self.outer(viewer)
+        # 53,173 screen pixels, to the nearest even pixel Qt can address at
+        # a device pixel ratio of 2; not 106,346.
+        self.assertLessEqual(abs(x - 53), 1)
+        self.assertLessEqual(abs(y - 173), 1)
+        self.assert_on_screen((x, y, w, h), "the viewer")
+        self.close_by_title_bar_button(viewer)

@@ -1,0 +1,305 @@
+// Both windows within reach on any screen: a window brought inside its
+// monitor's work area, the viewer's place as it is shown, the scale the
+// main window is built at where the screen's own would not fit it, and the
+// whole rule over a table of screens, monitors and resolutions.
+#include <QTest>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "main.h"
+#include "Imgview.h"
+#include "toolkit/platform/placement.h"
+
+using namespace zelvanor;
+
+Q_DECLARE_METATYPE(zelvanor::TScale)
+Q_DECLARE_METATYPE(std::vector<zelvanor::TMonitor>)
+
+namespace {
+
+// Line heights of Wine's Tahoma by pixel size, as its table of vertical
+// extents gives them.
+int TahomaLineHeight(int pixelSize)
+{
+    static const std::map<int, int> heights = {
+        {3, 4},   {4, 5},   {5, 6},   {6, 7},   {7, 8},   {8, 10},  {9, 11},  {10, 12}, {11, 13}, {12, 16}, {13, 16},
+        {14, 19}, {15, 20}, {16, 21}, {17, 22}, {18, 23}, {19, 25}, {20, 26}, {21, 27}, {22, 27},
+        {23, 29}, {24, 32}, {25, 32}, {26, 33}, {27, 35}, {28, 36}, {29, 36}, {30, 38}, {31, 39},
+        {32, 40}, {33, 41}, {34, 43}, {35, 44}, {36, 45}};
+    const auto it = heights.find(pixelSize);
+    return it != heights.end() ? it->second : -1;
+}
+
+// The viewer's outer rectangle before it is first shown, on a screen of a
+// device pixel ratio, at a scale.
+QRect ViewerAtStart(const TScale& scale, double ratio, QPoint screenCorner = {})
+{
+    return QRect(OffsetOnScreen(TForm2::kPosition, screenCorner, ratio),
+                 scale.Size(TForm2::kClientSize).grownBy(FrameAllowance(ratio)));
+}
+
+bool Inside(const QRect& rect, const QRect& area)
+{
+    return area.contains(rect);
+}
+
+}  // namespace
+
+namespace QTest {
+template <>
+char* toString(const TScale& s)
+{
+    return qstrdup(QStringLiteral("ppi %1, fonts %2/%3 px, x%4/%5")
+                       .arg(s.Ppi).arg(s.WindowFontPixels).arg(s.ElementFontPixels).arg(s.Numerator).arg(s.Denominator)
+                       .toUtf8().constData());
+}
+}  // namespace QTest
+
+class TestPlacement : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitIntoWorkArea_data();
+    void fitIntoWorkArea();
+    void placeForShowing_data();
+    void placeForShowing();
+    void offsetOnScreen_data();
+    void offsetOnScreen();
+    void fittingScale_data();
+    void fittingScale();
+    void everyScreenAndScale_data();
+    void everyScreenAndScale();
+    void sizesAgreeWithTheWindows();
+};
+
+void TestPlacement::fitIntoWorkArea_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QPoint>("corner");
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("inside stays") << QRect(53, 173, 644, 388) << screen << QPoint(53, 173);
+    QTest::newRow("touching the edges stays") << QRect(380, 380, 644, 388) << screen << QPoint(380, 380);
+    QTest::newRow("past the right edge: left") << QRect(500, 100, 644, 388) << screen << QPoint(380, 100);
+    QTest::newRow("past the bottom edge: up") << QRect(100, 500, 644, 388) << screen << QPoint(100, 380);
+    QTest::newRow("past both") << QRect(900, 700, 644, 388) << screen << QPoint(380, 380);
+    // 640x480: the viewer at 96 ppi (frame 644x388) is wider than the
+    // screen; it ends at the left edge, its bottom on the screen's.
+    QTest::newRow("wider than the area: left edge") << QRect(53, 173, 644, 388) << QRect(0, 0, 640, 480)
+                                                    << QPoint(0, 92);
+    QTest::newRow("larger both ways: top-left corner") << QRect(200, 200, 900, 700) << QRect(0, 0, 640, 480)
+                                                       << QPoint(0, 0);
+    // A panel along the top: the work area starts lower; a window above it
+    // comes down onto its edge.
+    QTest::newRow("above the work area: down") << QRect(53, 10, 644, 388) << QRect(0, 30, 1024, 738)
+                                               << QPoint(53, 30);
+    // A second monitor to the right of the first.
+    QTest::newRow("second monitor") << QRect(1500, 400, 644, 388) << QRect(1024, 0, 800, 600)
+                                    << QPoint(1180, 212);
+    QTest::newRow("left of the area: right") << QRect(900, 0, 644, 388) << QRect(1024, 0, 800, 600)
+                                             << QPoint(1024, 0);
+}
+
+void TestPlacement::fitIntoWorkArea()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, workArea);
+    QFETCH(QPoint, corner);
+    const QRect fitted = FitIntoWorkArea(outer, workArea);
+    QCOMPARE(fitted.topLeft(), corner);
+    QCOMPARE(fitted.size(), outer.size());
+}
+
+void TestPlacement::placeForShowing_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("active");
+    QTest::addColumn<std::vector<TMonitor>>("monitors");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QRect>("placed");
+    const std::vector<TMonitor> one = {{{0, 0, 1024, 768}, {0, 0, 1024, 768}}};
+    const std::vector<TMonitor> small = {{{0, 0, 640, 480}, {0, 0, 640, 480}}};
+    // Left 1024x768 with a 30-px panel at its bottom; right 800x600.
+    const std::vector<TMonitor> two = {{{0, 0, 1024, 768}, {0, 0, 1024, 738}}, {{1024, 0, 800, 600}, {1024, 0, 800, 600}}};
+    const QRect viewer(53, 173, 644, 388);
+    const QRect mainLeft(200, 150, 596, 398), mainRight(1100, 100, 596, 398);
+
+    QTest::newRow("one monitor, fits: as it is") << viewer << mainLeft << one << false << viewer;
+    QTest::newRow("640x480: inside, left edge") << viewer << QRect(0, 0, 596, 398) << small << false
+                                                << QRect(0, 92, 644, 388);
+    QTest::newRow("640x480 maximised: not moved") << viewer << QRect(0, 0, 596, 398) << small << true << viewer;
+    QTest::newRow("above the panel") << QRect(53, 500, 644, 388) << mainLeft << two << false
+                                     << QRect(53, 350, 644, 388);
+    // On the other monitor, offset kept and pulled onto it; the work area
+    // of the monitor it lands on is then respected.
+    QTest::newRow("to the right monitor") << QRect(700, 500, 644, 388) << mainRight << two << false
+                                          << QRect(1180, 212, 644, 388);
+    QTest::newRow("to the right monitor, maximised") << QRect(700, 500, 644, 388) << mainRight << two << true
+                                                     << QRect(1180, 212, 644, 388);
+    QTest::newRow("back to the left monitor, above the panel") << QRect(1180, 500, 644, 388) << mainLeft << two << false
+                                                               << QRect(156, 350, 644, 388);
+    QTest::newRow("no monitors: as it is") << viewer << mainLeft << std::vector<TMonitor>{} << false << viewer;
+}
+
+void TestPlacement::placeForShowing()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, active);
+    QFETCH(std::vector<TMonitor>, monitors);
+    QFETCH(bool, maximised);
+    QFETCH(QRect, placed);
+    QCOMPARE(PlaceForShowing(outer, active, monitors, maximised), placed);
+}
+
+void TestPlacement::offsetOnScreen_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QPoint>("point");
+    // The viewer's 53,173 screen pixels.
+    QTest::newRow("ratio 1") << QPoint(0, 0) << 1.0 << QPoint(53, 173);
+    QTest::newRow("ratio 2: not doubled") << QPoint(0, 0) << 2.0 << QPoint(27, 87);   // 26.5, 86.5
+    QTest::newRow("ratio 3") << QPoint(0, 0) << 3.0 << QPoint(18, 58);                // 17.7, 57.7
+    QTest::newRow("ratio 1.5") << QPoint(0, 0) << 1.5 << QPoint(35, 115);             // 35.3, 115.3
+    QTest::newRow("screen at 1024,0, ratio 2") << QPoint(1024, 0) << 2.0 << QPoint(1051, 87);
+}
+
+void TestPlacement::offsetOnScreen()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(double, ratio);
+    QFETCH(QPoint, point);
+    QCOMPARE(OffsetOnScreen(TForm2::kPosition, corner, ratio), point);
+}
+
+// Screens given as Qt sees them: the work area in Qt's coordinates, the
+// logical resolution and the device pixel ratio that Qt makes of Xft.dpi
+// (whole ratios only: Xft.dpi 240 is ratio 2 at 120 ppi).
+void TestPlacement::fittingScale_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("workArea");
+    QTest::addColumn<TScale>("scale");
+    const TScale at120{120, 14, 16, 19, 13}, at144{144, 17, 19, 22, 13}, at168{168, 19, 21, 25, 13};
+    QTest::newRow("96 on 640x480: as built") << 96 << 1.0 << QSize(640, 480) << TScale{};
+    QTest::newRow("96 on 600x400: never below 96") << 96 << 1.0 << QSize(600, 400) << TScale{};
+    QTest::newRow("120 on 1366x768") << 120 << 1.0 << QSize(1366, 768) << at120;
+    QTest::newRow("144 on 1366x768") << 144 << 1.0 << QSize(1366, 768) << at144;
+    QTest::newRow("168 on 1366x768") << 168 << 1.0 << QSize(1366, 768) << at168;
+    QTest::newRow("120 on 1024x600") << 120 << 1.0 << QSize(1024, 600) << at120;
+    // 144 would make the client 1005x631: the largest that fits is the
+    // scale of 126 ppi, 14-px font, x19/13 (client 868x545).
+    QTest::newRow("144 on 1024x600") << 144 << 1.0 << QSize(1024, 600) << TScale{126, 14, 16, 19, 13};
+    QTest::newRow("144 on 800x600") << 144 << 1.0 << QSize(800, 600) << TScale{117, 13, 14, 16, 13};
+    QTest::newRow("120 on 640x480") << 120 << 1.0 << QSize(640, 480) << TScale{100, 11, 11, 13, 13};
+    QTest::newRow("168 on 1024x768") << 168 << 1.0 << QSize(1024, 768) << TScale{152, 17, 19, 22, 13};
+    QTest::newRow("168 on 1280x720") << 168 << 1.0 << QSize(1280, 720) << TScale{161, 18, 19, 23, 13};
+    // Ratio 2: the work area and the frame count half as many units.
+    QTest::newRow("192 on 1920x1080") << 96 << 2.0 << QSize(960, 540) << TScale{};
+    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(960, 540) << TScale{117, 13, 14, 16, 13};
+    QTest::newRow("240 on 3840x2160") << 120 << 2.0 << QSize(1920, 1080) << at120;
+    // Below the 96-ppi scale only where the ratio still enlarges the window:
+    // x8/13 at ratio 2 is 1.23 times its 96-ppi size on the device.
+    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(512, 300) << TScale{65, 7, 7, 8, 13};
+    QTest::newRow("288 on 3840x2160") << 96 << 3.0 << QSize(1280, 720) << TScale{};
+}
+
+void TestPlacement::fittingScale()
+{
+    QFETCH(int, ppi);
+    QFETCH(double, ratio);
+    QFETCH(QSize, workArea);
+    QFETCH(TScale, scale);
+    QCOMPARE(FittingScale(ppi, ratio, TForm1::kClientSize, workArea, FrameAllowance(ratio), TahomaLineHeight), scale);
+}
+
+// The whole rule over screens from 640x480 to 3840x2160, with one monitor
+// or a second 800x600 one to the right, at the resolutions desktops set:
+// the main window, built at the chosen scale, fits its work area with its
+// frame, and at the screen's own scale it only did not if a smaller scale
+// was chosen; the viewer, shown beside the main window on either monitor,
+// opens inside that monitor's work area, or at its left or top edge when
+// it is larger.
+void TestPlacement::everyScreenAndScale_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("xftDpi");
+    QTest::addColumn<bool>("twoMonitors");
+    const QSize screens[] = {{640, 480},   {800, 600},   {1024, 600},  {1024, 768},  {1280, 720},
+                             {1366, 768},  {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    for (const QSize& screen : screens)
+        for (const int dpi : {96, 120, 144, 168, 192, 240, 288})
+            for (const bool two : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2 at %3%4")
+                                             .arg(screen.width()).arg(screen.height()).arg(dpi)
+                                             .arg(two ? QStringLiteral(", two monitors") : QString())))
+                    << screen << dpi << two;
+}
+
+void TestPlacement::everyScreenAndScale()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, xftDpi);
+    QFETCH(bool, twoMonitors);
+    // How Qt makes Xft.dpi into a whole device pixel ratio and the rest
+    // into the logical resolution.
+    const double ratio = std::max(1, xftDpi / 96);
+    const int ppi = int(std::lround(xftDpi / ratio));
+    const auto logical = [ratio](QPoint corner, QSize size) {
+        return QRect(corner, QSize(int(size.width() / ratio), int(size.height() / ratio)));
+    };
+    std::vector<TMonitor> monitors = {{logical({0, 0}, screen), logical({0, 0}, screen)}};
+    if (twoMonitors) {
+        const QRect right = logical({screen.width(), 0}, QSize(800, 600));
+        monitors.push_back({right, right});
+    }
+    const QRect primary = monitors.front().WorkArea;
+    const QMargins frame = FrameAllowance(ratio);
+
+    const TScale scale = FittingScale(ppi, ratio, TForm1::kClientSize, primary.size(), frame, TahomaLineHeight);
+    const TScale own = ScaleFor(ppi, TahomaLineHeight);
+    const QSize mainOuter = scale.Size(TForm1::kClientSize).grownBy(frame);
+    const bool lowest = scale.Ppi <= int(std::ceil(96 / ratio));
+    if (!lowest)
+        QVERIFY2(mainOuter.width() <= primary.width() && mainOuter.height() <= primary.height(),
+                 qPrintable(QTest::toString(scale)));
+    if (scale != own) {
+        const QSize ownOuter = own.Size(TForm1::kClientSize).grownBy(frame);
+        QVERIFY(ownOuter.width() > primary.width() || ownOuter.height() > primary.height());
+        QVERIFY(scale.Numerator <= own.Numerator);
+    }
+    if (ratio == 1 && ppi == 96)
+        QCOMPARE(scale, TScale{});
+
+    // The viewer is shown beside the main window, on each monitor in turn.
+    for (const TMonitor& monitor : monitors) {
+        const QRect main(FitIntoWorkArea(QRect(monitor.WorkArea.center(), mainOuter), monitor.WorkArea));
+        const QRect viewer = ViewerAtStart(scale, ratio);
+        const QRect placed = PlaceForShowing(viewer, main, monitors, false);
+        QCOMPARE(placed.size(), viewer.size());
+        if (placed.width() <= monitor.WorkArea.width() && placed.height() <= monitor.WorkArea.height()) {
+            QVERIFY2(Inside(placed, monitor.WorkArea), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(placed.x()).arg(placed.y())
+                                                                     .arg(placed.width()).arg(placed.height())));
+        } else {
+            // Larger than the area: its title bar's corner stays on screen.
+            QVERIFY(monitor.WorkArea.contains(placed.topLeft()));
+            QVERIFY(placed.x() == monitor.WorkArea.x() || placed.y() == monitor.WorkArea.y());
+        }
+        // Where it fits at its own place on the primary monitor, it is not
+        // moved: 53,173 screen pixels.
+        if (&monitor == &monitors.front() && Inside(viewer, monitor.WorkArea))
+            QCOMPARE(placed.topLeft(), OffsetOnScreen(TForm2::kPosition, {}, ratio));
+    }
+}
+
+void TestPlacement::sizesAgreeWithTheWindows()
+{
+    QCOMPARE(kMainWindowClientAt96, TForm1::kClientSize);
+    QCOMPARE(TForm2::kPosition, kViewerCorner);
+}
+
+QTEST_APPLESS_MAIN(TestPlacement)
+#include "tst_placement.moc"
