@@ -10,9 +10,9 @@
 #     so that the program can draw it at any size without the fonts and with
 #     no more than the SVG features Qt draws; the one blurred shadow
 #     (EMIF07-LCD02F3) comes out as an embedded image;
-#   - vector/about-emblem.png: the emblem at 128x128 (its shield clips the
+#   - vector/about-emblem.ppm: the emblem at 128x128 (its shield clips the
 #     waves, and Qt's SVG renderer does not clip), to be reduced to the size
-#     needed.
+#     needed; plain pixels, so that reading it needs no image decoder.
 # The .jpg, .ico and vector/ results are committed; a normal build never runs this.
 #
 # Needs (Debian packages):
@@ -93,8 +93,8 @@ rgba about-emblem 16 emblem16
 rsvg-convert --width=128 --height=128 --background-color=white "$here/about-emblem.svg" \
     -o "$work/emblem128.png"
 convert "$work/emblem128.png" -background white -alpha remove -alpha off -depth 8 \
-    "png24:$here/vector/about-emblem.png"
-echo "vector/about-emblem.png  128x128"
+    "ppm:$here/vector/about-emblem.ppm"
+echo "vector/about-emblem.ppm  128x128"
 
 # The ICO writer: each entry is a plain 32-bit DIB (BITMAPINFOHEADER with the
 # height doubled, BGRA rows bottom-up, then a 1-bit AND mask, all clear), never

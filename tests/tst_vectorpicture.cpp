@@ -239,7 +239,10 @@ void TestVectorPicture::errors()
     QVERIFY(RenderVectorSource(QByteArrayView("<svg this is not"), QSize(10, 10), &error).isNull());
     QVERIFY(!error.isEmpty());
     error.clear();
-    QVERIFY(RenderVectorSource(QByteArrayView("\x89PNG\r\n\x1a\nbroken"), QSize(10, 10), &error).isNull());
+    QVERIFY(RenderVectorSource(QByteArrayView("P6\n4 4\n255\ncut short"), QSize(10, 10), &error).isNull());
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(RenderVectorSource(QByteArrayView("P6\n1 1\n65535\n\0\0\0\0\0\0", 20), QSize(10, 10), &error).isNull());
     QVERIFY(!error.isEmpty());
     error.clear();
     const QByteArray svg = Resource(QStringLiteral(":/vectors/emif03-sim.svg"));
@@ -253,6 +256,11 @@ void TestVectorPicture::errors()
     QCOMPARE(square.size(), QSize(20, 10));
     QCOMPARE(square.pixel(2, 5), qRgb(0, 0, 0));
     QCOMPARE(square.pixel(17, 5), qRgb(255, 255, 255));
+    // A raster image is resampled to the size asked for.
+    const QImage pixels = RenderVectorSource(QByteArrayView("P6\n2 1\n255\n\xff\0\0\0\0\xff", 17), QSize(40, 20));
+    QCOMPARE(pixels.size(), QSize(40, 20));
+    QCOMPARE(pixels.pixel(2, 10), qRgb(255, 0, 0));
+    QCOMPARE(pixels.pixel(37, 10), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(TestVectorPicture)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QResource>
 #include <cmath>
+#include <cstring>
 
 #include "toolkit/pictures/icon.h"
 #include "toolkit/pictures/jpeg.h"
@@ -13,11 +14,34 @@
 namespace zelvanor {
 namespace {
 
-constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-
-bool IsPng(QByteArrayView data)
+// A binary PPM file ("P6", width, height, 255, then RGB rows) as an image;
+// a null image when it is not one or is cut short. Read here, so that no
+// image decoder (and no search for Qt's image plugins) is needed.
+QImage ReadPpm(QByteArrayView data)
 {
-    return data.startsWith(QByteArrayView(kPngSignature, 8));
+    qsizetype at = 2;
+    const auto skipSpace = [&] {
+        while (at < data.size() && (data[at] == ' ' || data[at] == '\n' || data[at] == '\r' || data[at] == '\t'))
+            ++at;
+    };
+    const auto number = [&]() -> int {
+        skipSpace();
+        int value = 0, digits = 0;
+        while (at < data.size() && data[at] >= '0' && data[at] <= '9' && digits < 6) {
+            value = value * 10 + (data[at++] - '0');
+            ++digits;
+        }
+        return digits ? value : -1;
+    };
+    const int width = number(), height = number(), maximum = number();
+    // One whitespace character ends the header.
+    ++at;
+    if (width <= 0 || height <= 0 || maximum != 255 || data.size() - at < qsizetype(width) * height * 3)
+        return {};
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), data.data() + at + qsizetype(y) * width * 3, std::size_t(width) * 3);
+    return image;
 }
 
 QByteArray ResourceData(const QString& path)
@@ -63,7 +87,7 @@ QString VectorSourceOf(const QString& pictureResource)
     const QFileInfo file(pictureResource);
     const QString base = file.completeBaseName();
     // Icons have a large rendering, pictures an SVG twin.
-    const QString source = file.suffix() == QLatin1String("ico") ? QStringLiteral(":/vectors/%1.png").arg(base)
+    const QString source = file.suffix() == QLatin1String("ico") ? QStringLiteral(":/vectors/%1.ppm").arg(base)
                                                                   : QStringLiteral(":/vectors/%1.svg").arg(base);
     return QResource(source).isValid() ? source : QString();
 }
@@ -80,10 +104,10 @@ QImage RenderVectorSource(QByteArrayView source, QSize size, QString* error)
         SetError(error, QStringLiteral("nothing to draw at size %1x%2").arg(size.width()).arg(size.height()));
         return {};
     }
-    if (IsPng(source)) {
-        const QImage large = QImage::fromData(source, "PNG");
+    if (source.startsWith("P6")) {
+        const QImage large = ReadPpm(source);
         if (large.isNull()) {
-            SetError(error, QStringLiteral("the PNG image cannot be read"));
+            SetError(error, QStringLiteral("the PPM image cannot be read"));
             return {};
         }
         return OnWhite(large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), size);

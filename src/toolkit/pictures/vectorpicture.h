@@ -21,7 +21,8 @@ namespace zelvanor {
 
 // The resource path of a built-in picture's vector source, for the
 // picture's own resource path (":/pictures/emif03-sim.jpg" gives
-// ":/vectors/emif03-sim.svg"); empty for a picture without one.
+// ":/vectors/emif03-sim.svg", ":/pictures/about-emblem.ico" gives
+// ":/vectors/about-emblem.ppm"); empty for a picture without one.
 QString VectorSourceOf(const QString& pictureResource);
 
 // The size a picture of the given own size is drawn at, at a scale: each
@@ -39,8 +40,9 @@ QSize ScaledPictureSize(QSize own, double scale);
 QImage VectorPictureAt(const QString& pictureResource, double scale, QString* error = nullptr);
 
 // Draws a vector source so that it fills an image of the given size, on
-// white: an SVG document is drawn at that size; a raster image (PNG) is
-// resampled to it with smoothing. A null image, with the reason in
+// white: an SVG document is drawn at that size; a large raster image (a
+// binary PPM file, read without any image decoder) is resampled to it with
+// smoothing. A null image, with the reason in
 // *error, when the data cannot be read.
 QImage RenderVectorSource(QByteArrayView source, QSize size, QString* error = nullptr);
 
