@@ -39,6 +39,12 @@ QRect ViewerAtStart(const TScale& scale, double ratio, QPoint screenCorner = {})
                  scale.Size(TForm2::kClientSize).grownBy(FrameAllowance(ratio)));
 }
 
+QString Describe(const TScale& s)
+{
+    return QStringLiteral("ppi %1, fonts %2/%3 px, x%4/%5")
+        .arg(s.Ppi).arg(s.WindowFontPixels).arg(s.ElementFontPixels).arg(s.Numerator).arg(s.Denominator);
+}
+
 bool Inside(const QRect& rect, const QRect& area)
 {
     return area.contains(rect);
@@ -50,9 +56,7 @@ namespace QTest {
 template <>
 char* toString(const TScale& s)
 {
-    return qstrdup(QStringLiteral("ppi %1, fonts %2/%3 px, x%4/%5")
-                       .arg(s.Ppi).arg(s.WindowFontPixels).arg(s.ElementFontPixels).arg(s.Numerator).arg(s.Denominator)
-                       .toUtf8().constData());
+    return qstrdup(Describe(s).toUtf8().constData());
 }
 }  // namespace QTest
 
@@ -264,7 +268,7 @@ void TestPlacement::everyScreenAndScale()
     const bool lowest = scale.Ppi <= int(std::ceil(96 / ratio));
     if (!lowest)
         QVERIFY2(mainOuter.width() <= primary.width() && mainOuter.height() <= primary.height(),
-                 qPrintable(QTest::toString(scale)));
+                 qPrintable(Describe(scale)));
     if (scale != own) {
         const QSize ownOuter = own.Size(TForm1::kClientSize).grownBy(frame);
         QVERIFY(ownOuter.width() > primary.width() || ownOuter.height() > primary.height());
