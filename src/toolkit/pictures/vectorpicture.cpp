@@ -131,6 +131,19 @@ QImage RenderVectorSource(QByteArrayView source, QSize size, QString* error)
 
 QImage VectorPictureAt(const QString& pictureResource, double scale, QString* error)
 {
+    if (VectorSourceOf(pictureResource).isEmpty()) {
+        SetError(error, QStringLiteral("%1 has no vector source").arg(pictureResource));
+        return {};
+    }
+    const QByteArray encoded = ResourceData(pictureResource);
+    const QSize own = OwnSize(encoded, pictureResource.endsWith(QLatin1String(".ico")), error);
+    if (!own.isValid() || own.isEmpty())
+        return {};
+    return VectorPictureAt(pictureResource, own, scale, error);
+}
+
+QImage VectorPictureAt(const QString& pictureResource, QSize own, double scale, QString* error)
+{
     if (!(scale > 0)) {
         SetError(error, QStringLiteral("no picture at scale %1").arg(scale));
         return {};
@@ -140,10 +153,6 @@ QImage VectorPictureAt(const QString& pictureResource, double scale, QString* er
         SetError(error, QStringLiteral("%1 has no vector source").arg(pictureResource));
         return {};
     }
-    const QByteArray encoded = ResourceData(pictureResource);
-    const QSize own = OwnSize(encoded, pictureResource.endsWith(QLatin1String(".ico")), error);
-    if (!own.isValid() || own.isEmpty())
-        return {};
     return RenderVectorSource(ResourceData(sourcePath), ScaledPictureSize(own, scale), error);
 }
 

@@ -38,6 +38,8 @@ QSize ScaledPictureSize(QSize own, double scale);
 // vector source, the scale is not above 0, or the source cannot be read
 // or drawn.
 QImage VectorPictureAt(const QString& pictureResource, double scale, QString* error = nullptr);
+// The same for a picture whose own size is known already.
+QImage VectorPictureAt(const QString& pictureResource, QSize own, double scale, QString* error = nullptr);
 
 // Draws a vector source so that it fills an image of the given size, on
 // white: an SVG document is drawn at that size; a large raster image (a

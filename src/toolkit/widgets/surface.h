@@ -36,6 +36,10 @@ struct TPictureItem {
     QString Name;
     QRect Box;          // in surface coordinates
     QString Resource;   // the encoded picture (":/pictures/...")
+    // How much larger than its own size the picture is drawn, with its box
+    // scaled by as much (the window's scale); times the device pixel ratio
+    // where Qt scales the window.
+    double Scale = 1.0;
     bool Stretch = false;
     bool Proportional = false;
     QString Description;  // what it shows, in a few words, for assistive technology
