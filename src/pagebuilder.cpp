@@ -23,14 +23,14 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
 {
     const QFont font = ElementFont(scale);
     surface->SetCaptionFont(font);
-    surface->SetLinePitch(scale(kLineHeight));
+    surface->SetLinePitch(scale.LinePitch());
     for (const TPageElement& e : elements) {
         switch (e.Kind) {
         case TElementKind::Caption: surface->AddCaption(CaptionItemOf(e, scale, dispatch)); break;
         case TElementKind::Picture: surface->AddPicture(PictureItemOf(e, scale, dispatch)); break;
         case TElementKind::TextBlock: {
             // The page's one font, not one made per block.
-            const TTextContent content{JoinedText(e.Lines), InkOf(e.FontColor), font};
+            const TTextContent content = TextContentOf(e, font, scale);
             QWidget* block = takesInput ? static_cast<QWidget*>(new TTextBlock(content, PlaceOf(e, scale), surface))
                                         : new TTextView(content, PlaceOf(e, scale), surface);
             block->setObjectName(ToQString(e.Name));
@@ -103,7 +103,7 @@ Qt::CursorShape CursorOf(TCursorKind cursor)
 
 QFont ElementFont(const TScale& scale)
 {
-    return UiFont(scale.ElementFontPixels);
+    return UiFont(scale.WindowFontPixels);
 }
 
 QRect PlaceOf(const TPageElement& e, const TScale& scale)
@@ -111,9 +111,23 @@ QRect PlaceOf(const TPageElement& e, const TScale& scale)
     return scale.Rect(e.Left, e.Top, e.Width, e.Height);
 }
 
+TTextContent TextContentOf(const TPageElement& e, const QFont& font, const TScale& scale)
+{
+    // At 96 ppi a block wraps as a text box does (no line of the catalogue
+    // needs it). Scaled, it shows the lines of its text as they are, each
+    // at the scaled place of its line: the font is chosen so that they fit,
+    // and a line that did not would be cut rather than push the lines
+    // below it out of the block.
+    return {.Text = JoinedText(e.Lines),
+            .Colour = InkOf(e.FontColor),
+            .Font = font,
+            .Pitch = scale.LinePitch(),
+            .Wrap = scale.IsIdentity()};
+}
+
 TTextContent TextContentOf(const TPageElement& e, const TScale& scale)
 {
-    return {JoinedText(e.Lines), InkOf(e.FontColor), ElementFont(scale)};
+    return TextContentOf(e, ElementFont(scale), scale);
 }
 
 TCaptionItem CaptionItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
@@ -133,6 +147,7 @@ TPictureItem PictureItemOf(const TPageElement& e, const TScale& scale, const TCl
     return {.Name = ToQString(e.Name),
             .Box = PlaceOf(e, scale),
             .Resource = ToQString(e.Picture),
+            .Scale = scale.Factor(),
             .Stretch = e.Stretch,
             .Proportional = e.Proportional,
             .Description = ToQString(e.Description),

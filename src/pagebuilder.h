@@ -42,14 +42,19 @@ QColor ColourOf(TColour colour);
 Qt::CursorShape CursorOf(TCursorKind cursor);
 
 // The font of every element on the pages (and of the viewer's picture box)
-// at a window's scale.
+// at a window's scale: the window's own font.
 QFont ElementFont(const TScale& scale);
 
 // An element's place and size in its parent at the window's scale.
 QRect PlaceOf(const TPageElement& element, const TScale& scale);
 
-// What a text block of the page data shows, at the window's scale.
+// What a text block of the page data shows, at the window's scale: its
+// lines in the element font, one every line pitch; scaled, each line of
+// the data stays one line (not wrapped again), so the block shows the
+// lines it shows at 96 ppi.
 TTextContent TextContentOf(const TPageElement& element, const TScale& scale);
+// The same in a font already made (a page's text blocks share one).
+TTextContent TextContentOf(const TPageElement& element, const QFont& font, const TScale& scale);
 
 // Called with the handler an element names, when it is clicked.
 using TClickDispatcher = std::function<void(THandler)>;

@@ -710,7 +710,7 @@ void TestElements::textViewDrawsAsTextBlock_data()
                                              << int(TColour::clWindowText) << TScale{};
     QTest::newRow("empty") << QByteArray() << 100 << 20 << int(TColour::clWindowText) << TScale{};
     QTest::newRow("scaled for 120 ppi") << wrapped << 180 << 120 << int(TColour::clMaroon)
-                                        << TScale{120, 14, 16, 19, 13};
+                                        << TScale{120, 14, 19, 13};
 }
 
 // A view is drawn pixel for pixel as a text block of the same element:

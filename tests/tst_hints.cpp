@@ -742,12 +742,12 @@ void TestHints::oneControllerForTheApplication()
     QCOMPARE(&THintController::Instance(), hints_);
 }
 
-// At 120 pixels per inch the captions are drawn in a 16-pixel font, and so
-// is their hint, one line of that font high, not the 11-pixel font of a
-// window at 96 ppi.
+// At 120 pixels per inch the captions are drawn in the window's 14-pixel
+// font, and so is their hint, one line of that font high, not the 11-pixel
+// font of a window at 96 ppi.
 void TestHints::hintScalesWithItsWindow()
 {
-    const TScale scale{120, 14, 16, 19, 13};
+    const TScale scale{120, 14, 19, 13};
     clipboard_.Texts.clear();
     form_ = std::make_unique<TForm1>(scale);
     form_->SetServices(clipboard_, opener_);
@@ -768,10 +768,10 @@ void TestHints::hintScalesWithItsWindow()
     const QString text = QStringLiteral("Пополнение wmr через смс");
     QCOMPARE(HintText(), text);
     THintWindow* window = hints_->Window();
-    QCOMPARE(window->TextFont().pixelSize(), 16);
+    QCOMPARE(window->TextFont().pixelSize(), 14);
     QCOMPARE(window->TextFont().underline(), false);
-    QCOMPARE(window->size(), THintWindow::SizeFor(text, UiFont(16)));
-    QCOMPARE(window->height(), LineMetricsOf(UiFont(16)).Height + 6);
+    QCOMPARE(window->size(), THintWindow::SizeFor(text, UiFont(14)));
+    QCOMPARE(window->height(), LineMetricsOf(UiFont(14)).Height + 6);
     QVERIFY(window->width() > THintWindow::SizeFor(text).width());
     QCOMPARE(HintTopLeft(), form_->mapToGlobal(p) + QPoint(0, kStandardPointerDrop));
     // Its text fills the taller line: ink below the 96-ppi window's line.

@@ -542,7 +542,7 @@ void TestMainWindow::pageControlWithAnyNumberOfPages()
     // The keys go on to the window only when there is nothing to step.
     QCOMPARE(seen.keys, pages > 0 ? 0 : 2 * (pages + 1));
 
-    control->SetScale(TScale{120, 14, 16, 19, 13});
+    control->SetScale(TScale{120, 14, 19, 13});
     control->resize(300, 200);
     QCoreApplication::processEvents();
     for (int i = 0; i < pages; ++i)

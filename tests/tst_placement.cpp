@@ -41,8 +41,8 @@ QRect ViewerAtStart(const TScale& scale, double ratio, QPoint screenCorner = {})
 
 QString Describe(const TScale& s)
 {
-    return QStringLiteral("ppi %1, fonts %2/%3 px, x%4/%5")
-        .arg(s.Ppi).arg(s.WindowFontPixels).arg(s.ElementFontPixels).arg(s.Numerator).arg(s.Denominator);
+    return QStringLiteral("ppi %1, font %2 px, x%3/%4")
+        .arg(s.Ppi).arg(s.WindowFontPixels).arg(s.Numerator).arg(s.Denominator);
 }
 
 bool Inside(const QRect& rect, const QRect& area)
@@ -186,7 +186,7 @@ void TestPlacement::fittingScale_data()
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QSize>("workArea");
     QTest::addColumn<TScale>("scale");
-    const TScale at120{120, 14, 16, 19, 13}, at144{144, 17, 19, 22, 13}, at168{168, 19, 21, 25, 13};
+    const TScale at120{120, 14, 19, 13}, at144{144, 17, 22, 13}, at168{168, 19, 25, 13};
     QTest::newRow("96 on 640x480: as built") << 96 << 1.0 << QSize(640, 480) << TScale{};
     QTest::newRow("96 on 600x400: never below 96") << 96 << 1.0 << QSize(600, 400) << TScale{};
     QTest::newRow("120 on 1366x768") << 120 << 1.0 << QSize(1366, 768) << at120;
@@ -195,18 +195,18 @@ void TestPlacement::fittingScale_data()
     QTest::newRow("120 on 1024x600") << 120 << 1.0 << QSize(1024, 600) << at120;
     // 144 would make the client 1005x631: the largest that fits is the
     // scale of 126 ppi, 14-px font, x19/13 (client 868x545).
-    QTest::newRow("144 on 1024x600") << 144 << 1.0 << QSize(1024, 600) << TScale{126, 14, 16, 19, 13};
-    QTest::newRow("144 on 800x600") << 144 << 1.0 << QSize(800, 600) << TScale{117, 13, 14, 16, 13};
-    QTest::newRow("120 on 640x480") << 120 << 1.0 << QSize(640, 480) << TScale{100, 11, 11, 13, 13};
-    QTest::newRow("168 on 1024x768") << 168 << 1.0 << QSize(1024, 768) << TScale{152, 17, 19, 22, 13};
-    QTest::newRow("168 on 1280x720") << 168 << 1.0 << QSize(1280, 720) << TScale{161, 18, 19, 23, 13};
+    QTest::newRow("144 on 1024x600") << 144 << 1.0 << QSize(1024, 600) << TScale{126, 14, 19, 13};
+    QTest::newRow("144 on 800x600") << 144 << 1.0 << QSize(800, 600) << TScale{117, 13, 16, 13};
+    QTest::newRow("120 on 640x480") << 120 << 1.0 << QSize(640, 480) << TScale{100, 11, 13, 13};
+    QTest::newRow("168 on 1024x768") << 168 << 1.0 << QSize(1024, 768) << TScale{152, 17, 22, 13};
+    QTest::newRow("168 on 1280x720") << 168 << 1.0 << QSize(1280, 720) << TScale{161, 18, 23, 13};
     // Ratio 2: the work area and the frame count half as many units.
     QTest::newRow("192 on 1920x1080") << 96 << 2.0 << QSize(960, 540) << TScale{};
-    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(960, 540) << TScale{117, 13, 14, 16, 13};
+    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(960, 540) << TScale{117, 13, 16, 13};
     QTest::newRow("240 on 3840x2160") << 120 << 2.0 << QSize(1920, 1080) << at120;
     // Below the 96-ppi scale only where the ratio still enlarges the window:
     // x8/13 at ratio 2 is 1.23 times its 96-ppi size on the device.
-    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(512, 300) << TScale{65, 7, 7, 8, 13};
+    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(512, 300) << TScale{65, 7, 8, 13};
     QTest::newRow("288 on 3840x2160") << 96 << 3.0 << QSize(1280, 720) << TScale{};
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/look/scaling.h"
 #include "toolkit/widgets/surface.h"
+#include "toolkit/widgets/textblock.h"
 #include "fakes.h"
 
 using namespace zelvanor;
@@ -42,8 +43,8 @@ namespace QTest {
 template <>
 char* toString(const TScale& s)
 {
-    return qstrdup(QStringLiteral("ppi %1, fonts %2/%3 px, x%4/%5")
-                       .arg(s.Ppi).arg(s.WindowFontPixels).arg(s.ElementFontPixels).arg(s.Numerator).arg(s.Denominator)
+    return qstrdup(QStringLiteral("ppi %1, font %2 px, x%3/%4")
+                       .arg(s.Ppi).arg(s.WindowFontPixels).arg(s.Numerator).arg(s.Denominator)
                        .toUtf8().constData());
 }
 }  // namespace QTest
@@ -100,13 +101,13 @@ void TestScaling::scaleFor_data()
     QTest::addColumn<TScale>("expected");
     QTest::newRow("96 ppi: as built") << 96 << TScale{};
     // 11 x 100/96 rounds to 11: one line is still 13 pixels, nothing scales.
-    QTest::newRow("100 ppi") << 100 << TScale{100, 11, 11, 13, 13};
+    QTest::newRow("100 ppi") << 100 << TScale{100, 11, 13, 13};
     // Window font 14 px, its line 19: places and element fonts x 19/13.
-    QTest::newRow("120 ppi") << 120 << TScale{120, 14, 16, 19, 13};
+    QTest::newRow("120 ppi") << 120 << TScale{120, 14, 19, 13};
     // Window font 17 px (16.5), its line 22: x 22/13.
-    QTest::newRow("144 ppi") << 144 << TScale{144, 17, 19, 22, 13};
+    QTest::newRow("144 ppi") << 144 << TScale{144, 17, 22, 13};
     // Window font 8 px, its line 10: x 10/13.
-    QTest::newRow("72 ppi") << 72 << TScale{72, 8, 8, 10, 13};
+    QTest::newRow("72 ppi") << 72 << TScale{72, 8, 10, 13};
 }
 
 void TestScaling::scaleFor()
@@ -141,7 +142,7 @@ void TestScaling::edges()
 {
     QFETCH(QRect, rect);
     QFETCH(QRect, scaled);
-    const TScale scale{120, 14, 16, 19, 13};
+    const TScale scale{120, 14, 19, 13};
     QCOMPARE(scale.Rect(rect), scaled);
     QCOMPARE(TScale{}.Rect(rect), rect);
     QCOMPARE(scale.Size(QSize(594, 373)), QSize(868, 545));
@@ -155,14 +156,14 @@ void TestScaling::measuredLineHeights()
         QSKIP("no Tahoma here (install fonts-wine)");
     for (int pixelSize : {8, 12, 14, 17})
         QCOMPARE(UiLineHeight(pixelSize), TahomaLineHeight(pixelSize));
-    QCOMPARE(ScaleFor(120, UiLineHeight), (TScale{120, 14, 16, 19, 13}));
+    QCOMPARE(ScaleFor(120, UiLineHeight), (TScale{120, 14, 19, 13}));
     // The offscreen screen has 96 ppi: nothing scales.
     QCOMPARE(ScreenScale(), TScale{});
 }
 
 void TestScaling::bothWindowsAreScaled()
 {
-    const TScale scale{120, 14, 16, 19, 13};
+    const TScale scale{120, 14, 19, 13};
     TForm1 form(scale);
     TForm2 viewer(scale);
     form.PageControl1->SetActivePage(8);
@@ -178,23 +179,28 @@ void TestScaling::bothWindowsAreScaled()
     // The display area's margins scale too: 4 -> 6, 24 -> 35.
     QCOMPARE(form.Page(8)->geometry(), QRect(6, 35, 716 - 12, 530 - 35 - 6));
 
+    // Every text is drawn in the window's font, one line of it per line
+    // pitch of 19 pixels.
     QWidget* memo = form.ElementWidget("Memo41");
     QCOMPARE(memo->geometry(), QRect(7, 35, 638, 44));
-    QCOMPARE(memo->font().pixelSize(), 16);
+    QCOMPARE(memo->font().pixelSize(), 14);
+    QCOMPARE(TextOf(memo)->LinePitch(), 19);
     // A text block on a page that takes no input, too.
     QWidget* view = form.ElementWidget("Memo1");
     QCOMPARE(view->geometry(), scale.Rect(3, 35, 212, 54));
-    QCOMPARE(view->font().pixelSize(), 16);
+    QCOMPARE(view->font().pixelSize(), 14);
+    QCOMPARE(TextOf(view)->LinePitch(), 19);
     QWidget* button = form.ElementWidget("Button1");
     QCOMPARE(button->geometry(), scale.Rect(288, 120, 105, 25));
-    QCOMPARE(button->font().pixelSize(), 16);
+    QCOMPARE(button->font().pixelSize(), 14);
 
     // Captions keep their scaled place and size themselves in their font.
     TSurface* about = Measured(form.SurfaceOf("Label52"));
     const TPaintedItem* label52 = about->Item("Label52");
     QCOMPARE(label52->Rect.topLeft(), QPoint(70, 23));
     QCOMPARE(label52->Rect, TSurface::CaptionRect(70, 23, label52->Text, about->CaptionFont(*label52)));
-    QCOMPARE(about->CaptionFont(*label52).pixelSize(), 16);
+    QCOMPARE(about->CaptionFont(*label52).pixelSize(), 14);
+    QCOMPARE(about->LinePitch(), 19);
     QWidget* box = form.ElementWidget("GroupBox3");
     QCOMPARE(box->geometry(), scale.Rect(16, 226, 249, 87));
     QCOMPARE(form.SurfaceOf("Label_wmr")->Item("Label_wmr")->Rect.topLeft(), QPoint(13, 32));

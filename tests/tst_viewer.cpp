@@ -560,7 +560,6 @@ void TestViewer::scaledMetrics()
     QFETCH(QRect, box);
     TScale scale;
     scale.WindowFontPixels = fontPixelSize;
-    scale.ElementFontPixels = fontPixelSize;
     scale.Numerator = lineHeight;
     TForm2 viewer(scale);
     QCOMPARE(viewer.font().pixelSize(), fontPixelSize);

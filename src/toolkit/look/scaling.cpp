@@ -44,7 +44,6 @@ TScale ScaleFor(int ppi, const TLineHeightMeasure& lineHeightOf)
     if (lineHeight <= 0 || lineHeight == kLineHeight)
         return scale;
     scale.Numerator = lineHeight;
-    scale.ElementFontPixels = scale(kFontPixelSize);
     return scale;
 }
 

@@ -1,9 +1,16 @@
 // Scaling a window built for 96 pixels per inch to the screen's resolution,
 // once, while it is built: the window's font grows with the resolution,
 // and if one line of that font is then no longer 13 pixels high, every
-// place, edge and font of the window grows by that line height / 13.
+// place, edge and line pitch of the window grows by that line height / 13,
+// and every text of the window is drawn in that font, one line of it per
+// line pitch. The font grows more slowly than the places: at F pixels its
+// letters are about F / 11 times as wide as at 11, while the places grow by
+// its line height / 13, which is more (19/13 for 14 pixels, 22/13 for 17).
+// So every text keeps fitting the place it fits at 96 ppi, and every text
+// block shows the lines it shows there, each at the scaled place.
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
 #include <functional>
 
@@ -19,15 +26,19 @@ int MulDiv(int a, int b, int c);
 
 struct TScale {
     int Ppi = kDesignPpi;
-    // The window's own font, and the font of every element that has one of
-    // its own (all elements on the pages).
+    // The window's font, in which every text of the window is drawn.
     int WindowFontPixels = kFontPixelSize;
-    int ElementFontPixels = kFontPixelSize;
     // Places and sizes are multiplied by Numerator / Denominator.
     int Numerator = kLineHeight;
     int Denominator = kLineHeight;
 
     bool IsIdentity() const { return Numerator == Denominator; }
+    // The factor itself, for what is not counted in whole pixels (pictures
+    // drawn larger).
+    double Factor() const { return double(Numerator) / Denominator; }
+    // The distance between two lines of text (13 pixels at 96 ppi): one
+    // line of the window's font, which is what the factor is made of.
+    int LinePitch() const { return (*this)(kLineHeight); }
     int operator()(int value) const { return MulDiv(value, Numerator, Denominator); }
     // Left and top edges and right and bottom edges are scaled; the size
     // is what lies between them.

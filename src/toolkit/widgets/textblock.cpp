@@ -48,10 +48,11 @@ TTextElement* TextOf(QWidget* widget)
     return dynamic_cast<TTextElement*>(widget);
 }
 
-int SetUpTextDocument(QTextDocument& doc, const QString& text, const QFont& font, QPaintDevice* device)
+int SetUpTextDocument(QTextDocument& doc, const TTextContent& content, QPaintDevice* device)
 {
+    const QFont& font = content.Font;
     const TLineMetrics line = LineMetricsOf(font);
-    const int pitch = line.Height;
+    const int pitch = content.Pitch > 0 ? content.Pitch : line.Height;
 
     // The document is given its font, margins and line format while it is
     // still empty, and its text last, so that nothing is laid out twice.
@@ -60,7 +61,7 @@ int SetUpTextDocument(QTextDocument& doc, const QString& text, const QFont& font
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
     QTextOption option = doc.defaultTextOption();
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(content.Wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     doc.setDefaultTextOption(option);
 
     // Qt puts a fixed-height line's baseline where it likes (its 4/5 rule,
@@ -84,7 +85,7 @@ int SetUpTextDocument(QTextDocument& doc, const QString& text, const QFont& font
     QTextBlockFormat format;
     format.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
     cursor.mergeBlockFormat(format);
-    cursor.insertText(text);
+    cursor.insertText(content.Text);
 
     doc.setModified(false);
     return pitch;
@@ -98,7 +99,7 @@ TTextBlock::TTextBlock(const TTextContent& content, const QRect& geometry, QWidg
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WordWrap);
+    setWordWrapMode(content.Wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFocusPolicy(Qt::ClickFocus);
@@ -110,7 +111,7 @@ TTextBlock::TTextBlock(const TTextContent& content, const QRect& geometry, QWidg
     setFont(content.Font);
     ApplyColours();
     viewport()->setAutoFillBackground(true);
-    pitch_ = SetUpTextDocument(*document(), content.Text, content.Font, viewport());
+    pitch_ = SetUpTextDocument(*document(), content, viewport());
 
     verticalScrollBar()->setSingleStep(pitch_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TTextBlock::SnapToLine);

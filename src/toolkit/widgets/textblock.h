@@ -1,7 +1,7 @@
 // A read-only multi-line text box with a window of its own: word wrap, no
-// border, no scroll bars, one line every 13 pixels, never reached by Tab.
-// It shows a caret while focused, scrolls by whole lines as the caret
-// moves, and shows its selection only while it has the focus.
+// border, no scroll bars, one line every 13 pixels (at 96 ppi), never
+// reached by Tab. It shows a caret while focused, scrolls by whole lines as
+// the caret moves, and shows its selection only while it has the focus.
 //
 // A text block on a page that takes no input is only ever drawn; it is a
 // TTextView (toolkit/widgets/textview.h) instead, which lays out and draws its
@@ -21,11 +21,16 @@ class QTextDocument;
 namespace zelvanor {
 
 // What a text block shows: its text (lines separated by line breaks), in
-// a colour and a font.
+// a colour and a font, one line every Pitch pixels (0: one line of the
+// font), wrapped at word boundaries where a line is wider than the block,
+// or, with Wrap false, each line of the text on one line, cut at the
+// block's right edge if it does not fit.
 struct TTextContent {
     QString Text;
     TInk Colour;
     QFont Font;
+    int Pitch = 0;
+    bool Wrap = true;
 };
 
 // What every text block offers, whichever widget shows it.
@@ -45,13 +50,15 @@ public:
 // The text block that a widget is, or none.
 TTextElement* TextOf(QWidget* widget);
 
-// Makes an empty document show a text as every text block shows it: in the font, wrapped at word boundaries, one line every
-// LineMetricsOf(font).Height pixels with the first baseline
+// Makes an empty document show a text as every text block shows it: in
+// the content's font, wrapped at word boundaries (unless the content says
+// not to), one line every content.Pitch pixels (by default one line of the
+// font, LineMetricsOf(font).Height) with the first baseline
 // LineMetricsOf(font).Ascent below the top, inset left and right by the
 // classic inner margin, laid out for the device the text is drawn on.
 // Returns the line pitch. The width to wrap at is the document's page
 // width, set by whoever shows it.
-int SetUpTextDocument(QTextDocument& doc, const QString& text, const QFont& font, QPaintDevice* device);
+int SetUpTextDocument(QTextDocument& doc, const TTextContent& content, QPaintDevice* device);
 
 class TTextBlock : public QTextEdit, public TTextElement {
     Q_OBJECT

@@ -35,7 +35,7 @@ QTextDocument* TTextView::TextDocument()
         // is inserted, and not again for a new width.
         doc_->setTextWidth(width());
         // The very font a text block gives its document.
-        SetUpTextDocument(*doc_, content_.Text, content_.Font, this);
+        SetUpTextDocument(*doc_, content_, this);
     } else if (doc_->textWidth() != width()) {
         doc_->setTextWidth(width());
     }
@@ -44,7 +44,7 @@ QTextDocument* TTextView::TextDocument()
 
 int TTextView::LinePitch() const
 {
-    return LineMetricsOf(content_.Font).Height;
+    return content_.Pitch > 0 ? content_.Pitch : LineMetricsOf(content_.Font).Height;
 }
 
 void TTextView::paintEvent(QPaintEvent* event)
