@@ -10,6 +10,7 @@
 #include "Imgview.h"
 #include "commandline.h"
 #include "main.h"
+#include "toolkit/look/scaling.h"
 #include "toolkit/pictures/icon.h"
 #include "toolkit/platform/deeppaint.h"
 #include "toolkit/platform/display.h"
@@ -43,6 +44,23 @@ private:
     std::function<void(QWidget&)> callback_;
 };
 
+// Leaves Qt the whole part of a fractional QT_SCALE_FACTOR and returns
+// the rest, for the windows' own scaling rule (SplitScaleFactor).
+double KeepWholeScaleFactorForQt()
+{
+    static constexpr char kVariable[] = "QT_SCALE_FACTOR";
+    if (!qEnvironmentVariableIsSet(kVariable))
+        return 1.0;
+    const TScaleFactorSplit split = SplitScaleFactor(qgetenv(kVariable));
+    if (split.ResolutionFactor == 1.0)
+        return 1.0;
+    if (split.QtFactor.isEmpty())
+        qunsetenv(kVariable);
+    else
+        qputenv(kVariable, split.QtFactor);
+    return split.ResolutionFactor;
+}
+
 }  // namespace
 
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
@@ -63,9 +81,11 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
         std::fprintf(stderr, "%s\n", platform.Refusal.c_str());
         return 1;
     }
-    // Qt scales by whole factors only; the rest of the screen's resolution
-    // reaches the windows as their own scaling rule (ScreenScale).
+    // Qt scales by whole factors only; the rest of the screen's resolution,
+    // and of a scale factor asked for, reaches the windows as their own
+    // scaling rule (ScreenScale).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    const double resolutionFactor = KeepWholeScaleFactorForQt();
     const std::unique_ptr<QApplication> application =
         OpenApplication(environment, platform, argc > 0 ? argv[0] : nullptr);
     QApplication& app = *application;
@@ -83,8 +103,10 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     // own, so both show this one.
     QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
 
-    auto form1 = std::make_unique<TForm1>();
-    auto form2 = std::make_unique<TForm2>();
+    // Both windows at one scale.
+    const TScale scale = ScreenScale(resolutionFactor);
+    auto form1 = std::make_unique<TForm1>(scale);
+    auto form2 = std::make_unique<TForm2>(scale);
     form1->SetViewer(form2.get());
 
     std::unique_ptr<TFirstPaintWatch> watch;

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void edges();
     void measuredLineHeights();
     void bothWindowsAreScaled();
+    void scaleFactorSplit_data();
+    void scaleFactorSplit();
 };
 
 void TestScaling::initTestCase()
@@ -210,6 +212,35 @@ void TestScaling::bothWindowsAreScaled()
     QCOMPARE(viewer.size(), QSize(938, 531));
     QCOMPARE(viewer.pos(), TForm2::kPosition);
     QCOMPARE(viewer.Items().front().Rect, QRect(0, 0, 937, 528));
+}
+
+void TestScaling::scaleFactorSplit_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("forQt");
+    QTest::addColumn<double>("resolutionFactor");
+    // Below 2 Qt is asked for nothing: the windows take it all.
+    QTest::newRow("1.25") << QByteArray("1.25") << QByteArray() << 1.25;
+    QTest::newRow("1.5, spaced") << QByteArray(" 1.5 ") << QByteArray() << 1.5;
+    // Qt doubles, the windows take the rest.
+    QTest::newRow("2.5") << QByteArray("2.5") << QByteArray("2") << 1.25;
+    QTest::newRow("3.75") << QByteArray("3.75") << QByteArray("3") << 1.25;
+    // Whole factors, factors below 1 and what is no number stay Qt's.
+    QTest::newRow("2") << QByteArray("2") << QByteArray("2") << 1.0;
+    QTest::newRow("1") << QByteArray("1") << QByteArray("1") << 1.0;
+    QTest::newRow("0.75") << QByteArray("0.75") << QByteArray("0.75") << 1.0;
+    QTest::newRow("not a number") << QByteArray("big") << QByteArray("big") << 1.0;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << 1.0;
+}
+
+void TestScaling::scaleFactorSplit()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, forQt);
+    QFETCH(double, resolutionFactor);
+    const TScaleFactorSplit split = SplitScaleFactor(value);
+    QCOMPARE(split.QtFactor, forQt);
+    QCOMPARE(split.ResolutionFactor, resolutionFactor);
 }
 
 QTEST_MAIN(TestScaling)

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 #include <cstdlib>
 
 #include "toolkit/platform/placement.h"
@@ -52,15 +53,25 @@ int UiLineHeight(int pixelSize)
     return LineMetricsOf(UiFont(pixelSize)).Height;
 }
 
-TScale ScreenScale()
+TScale ScreenScale(double resolutionFactor)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    const int ppi = qRound(screen->logicalDotsPerInchY());
+    const int ppi = qRound(screen->logicalDotsPerInchY() * (resolutionFactor > 0 ? resolutionFactor : 1.0));
     const double ratio = screen->devicePixelRatio();
     return FittingScale(ppi, ratio, kMainWindowClientAt96, screen->availableGeometry().size(), FrameAllowance(ratio),
                         UiLineHeight);
+}
+
+TScaleFactorSplit SplitScaleFactor(const QByteArray& value)
+{
+    bool number = false;
+    const double factor = value.trimmed().toDouble(&number);
+    if (!number || !std::isfinite(factor) || factor <= 1.0 || factor == std::floor(factor))
+        return {value, 1.0};
+    const double whole = std::floor(factor);
+    return {whole > 1.0 ? QByteArray::number(int(whole)) : QByteArray(), factor / whole};
 }
 
 }  // namespace zelvanor

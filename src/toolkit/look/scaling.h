@@ -56,17 +56,32 @@ using TLineHeightMeasure = std::function<int(int pixelSize)>;
 // The scale for a screen resolution: the window's font height (11 pixels
 // at 96 ppi) times ppi / 96; one line of that font measured; only if it is
 // not 13 pixels does everything else scale, by that height / 13: places,
-// edges, the client size and the fonts of the elements, whose 11-pixel
-// height is scaled by the same ratio so that their texts keep fitting the
-// scaled places.
+// edges, the client size and the line pitch.
 TScale ScaleFor(int ppi, const TLineHeightMeasure& lineHeightOf);
 
 // The line height of the UI font as the program draws it.
 int UiLineHeight(int pixelSize);
 
-// The scale for the primary screen's resolution, or, where the main window
-// built at it would not fit the screen's work area with its frame, the
-// largest scale at which it fits (FittingScale in toolkit/placement.h).
-TScale ScreenScale();
+// The scale for the primary screen's resolution, multiplied by a factor
+// (the part of a scale factor that Qt is not asked for, SplitScaleFactor),
+// or, where the main window built at it would not fit the screen's work
+// area with its frame, the largest scale at which it fits (FittingScale in
+// toolkit/platform/placement.h).
+TScale ScreenScale(double resolutionFactor = 1.0);
+
+// A scale factor asked for in QT_SCALE_FACTOR, split in two: Qt draws whole
+// device pixel ratios crisply, but at a fractional one it places glyphs
+// hinted for one size on the advances of another and breaks one-pixel
+// lines in two. So Qt is asked for the whole part only (QtFactor: the
+// value to set, empty to remove the variable), and the rest reaches the
+// windows through their own rule, as a resolution that much higher
+// (ResolutionFactor). Values that are whole, below 1 or not numbers are
+// left to Qt as they are.
+struct TScaleFactorSplit {
+    QByteArray QtFactor;
+    double ResolutionFactor = 1.0;
+    friend bool operator==(const TScaleFactorSplit&, const TScaleFactorSplit&) = default;
+};
+TScaleFactorSplit SplitScaleFactor(const QByteArray& value);
 
 }  // namespace zelvanor
