@@ -167,12 +167,29 @@ TLineMetrics LineMetricsOf(const QFont& font)
     return it->second;
 }
 
+qreal LineOverhang(const QFont& font, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1 || font.pixelSize() <= 0)
+        return 0;
+    QFont onDevice = font;
+    onDevice.setPixelSize(qRound(font.pixelSize() * devicePixelRatio));
+    const qreal taller = LineMetricsOf(onDevice).Height - LineMetricsOf(font).Height * devicePixelRatio;
+    return std::max<qreal>(taller, 0) / devicePixelRatio;
+}
+
 void DrawTextLine(QPainter& painter, const QRect& box, const QString& text, bool mnemonic)
 {
     const QFont& font = painter.font();
     const qreal shift = LineMetricsOf(font).Ascent - QFontMetricsF(font).ascent();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
     painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
+    if (ratio > 1) {
+        // Letters hinted for the device's size may reach a device pixel past
+        // their advances, and their descenders below the line.
+        painter.setClipRect(QRectF(box).adjusted(0, 0, 1 / ratio, LineOverhang(font, ratio)), Qt::IntersectClip);
+    } else {
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
     // Qt puts the baseline its own ascent below the top of the text box.
     const QRectF textBox(box.left(), box.top() + shift, box.width() + 1024, box.height() + 1024);
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip |

@@ -46,11 +46,20 @@ struct TLineMetrics {
 };
 TLineMetrics LineMetricsOf(const QFont& font);
 
+// How far the font's own line reaches below its line in the window where
+// Qt draws the window at a whole multiple of its pixels: Tahoma at 22
+// device pixels is 27 high, its 11-pixel line doubled 26, so the lowest
+// row of its descenders lies half a pixel below the line. 0 where Qt does
+// not scale.
+qreal LineOverhang(const QFont& font, qreal devicePixelRatio);
+
 // Draws one line of text in a box as the classic desktop does: from the
 // box's top-left corner, the baseline LineMetricsOf(font).Ascent below its
-// top, clipped to the box. A single ampersand marks the next character
-// (underlined, the ampersand not drawn) and two draw one when mnemonic is
-// true. Uses the painter's font and pen.
+// top, clipped to the box (where Qt scales the window, to a device pixel
+// more on the right and the LineOverhang below it, so that no letter
+// loses its outermost device pixels). A single ampersand marks the
+// next character (underlined, the ampersand not drawn) and two draw one
+// when mnemonic is true. Uses the painter's font and pen.
 void DrawTextLine(QPainter& painter, const QRect& box, const QString& text, bool mnemonic = true);
 
 }  // namespace zelvanor

@@ -131,7 +131,9 @@ bool TSurface::SetCaptionText(QAnyStringView name, const QString& text)
         const QRect old = item.Rect;
         item.Text = text;
         item.Rect = CaptionRect(old.left(), old.top(), text, CaptionFont(item));
-        update(old.united(item.Rect));
+        // With the column right of it and the row below, which its letters
+        // may reach where Qt scales the window (DrawTextLine).
+        update(old.united(item.Rect).adjusted(0, 0, 1, 1));
         NotifyCaptionTextChanged(*this, std::size_t(IndexOf(&item)));
         return true;
     }
