@@ -19,6 +19,7 @@
 #include "toolkit/pictures/icon.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/vectorpicture.h"
 #include "toolkit/widgets/surface.h"
 #include "builtin_pictures.h"
 
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void damagedPictureDrawsBackgroundAndIsReportedOnce_data();
     void damagedPictureDrawsBackgroundAndIsReportedOnce();
     void stretchedPictureScalesIntoItsBox();
+    void drawnLargerFromItsVectorForm_data();
+    void drawnLargerFromItsVectorForm();
+    void enlargedFromItsPixelsWithoutAVectorForm();
 
 private:
     TSurface* ShowSurfaceOf(int position, std::string_view element);
@@ -452,6 +456,87 @@ void TestPictures::stretchedPictureScalesIntoItsBox()
         for (int x = 10; x < 110; ++x)
             drawn += canvas.pixel(x, y) != Background();
     QVERIFY(drawn > 100 * 70 * 9 / 10);
+}
+
+void TestPictures::drawnLargerFromItsVectorForm_data()
+{
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("ratio");  // the device pixel ratio drawn on
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("144 ppi") << ":/pictures/emif03-sim.jpg" << 22.0 / 13 << 1 << QSize(416, 294);
+    QTest::newRow("192 ppi: Qt doubles") << ":/pictures/emif03-sim.jpg" << 1.0 << 2 << QSize(492, 348);
+    QTest::newRow("240 ppi: both") << ":/pictures/emif10-lcd02f3.jpg" << 19.0 / 13 << 2 << QSize(544, 579);
+    QTest::newRow("the emblem at 120 ppi") << ":/pictures/about-emblem.ico" << 19.0 / 13 << 1 << QSize(47, 47);
+}
+
+// Drawn larger, a picture is drawn from its vector form at the scale times
+// the device's pixel ratio on first paint, placed from the box's corner
+// one picture pixel to a device pixel, cut by the box, and kept.
+void TestPictures::drawnLargerFromItsVectorForm()
+{
+    QFETCH(QString, resource);
+    QFETCH(double, scale);
+    QFETCH(int, ratio);
+    QFETCH(QSize, pixels);
+    TPicture picture(resource, scale);
+    QCOMPARE(picture.State(), TPictureState::HeaderNotRead);
+    const QRect box(3, 4, 300, 200);
+    QImage canvas(QSize(310, 210) * ratio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
+    const auto paint = [&] {
+        canvas.fill(Background());
+        QPainter painter(&canvas);
+        picture.Paint(painter, box, false, false);
+    };
+    paint();
+    QVERIFY(picture.IsDecoded());
+    QCOMPARE(picture.Pixels().size(), pixels);
+    QCOMPARE(picture.Pixels().devicePixelRatio(), double(ratio));
+    QImage vector = VectorPictureAt(resource, scale * ratio).convertToFormat(picture.Pixels().format());
+    vector.setDevicePixelRatio(ratio);
+    QCOMPARE(picture.Pixels(), vector);
+    const QRect shown = QRect(box.topLeft() * ratio, pixels) & QRect(box.topLeft() * ratio, box.size() * ratio);
+    const QImage drawn = picture.Pixels().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QRgb expected = shown.contains(x, y) ? drawn.pixel(x - shown.left(), y - shown.top()) : Background();
+            if (canvas.pixel(x, y) != expected)
+                QFAIL(qPrintable(Where("not the picture's pixel one for one", x, y)));
+        }
+    }
+    // Kept for later paints on the same device, drawn again for another.
+    const qint64 key = picture.Pixels().cacheKey();
+    paint();
+    QCOMPARE(picture.Pixels().cacheKey(), key);
+    canvas = QImage(QSize(310, 210) * (ratio + 1), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio + 1);
+    paint();
+    QCOMPARE(picture.Pixels().size(), ScaledPictureSize(picture.Size(), scale * (ratio + 1)));
+}
+
+// A picture without a vector form (or one that cannot be drawn) is still
+// shown larger: its own pixels enlarged with smoothing, with one warning.
+void TestPictures::enlargedFromItsPixelsWithoutAVectorForm()
+{
+    const QByteArray jpeg = Resource(QStringLiteral(":/pictures/emif03-sim.jpg"));
+    const QRegularExpression report(QStringLiteral("elsewhere\\.jpg is enlarged from its pixels: .*no vector source"));
+    QTest::ignoreMessage(QtWarningMsg, report);
+    QTest::failOnWarning(report);
+    TPicture picture(QStringLiteral("elsewhere.jpg"), jpeg, 1.5);
+    QImage canvas(400, 300, QImage::Format_RGB32);
+    for (int i = 0; i < 2; ++i) {
+        canvas.fill(Background());
+        QPainter painter(&canvas);
+        picture.Paint(painter, QRect(0, 0, 400, 300), false, false);
+    }
+    QVERIFY(picture.IsDecoded());
+    QCOMPARE(picture.Pixels().size(), QSize(369, 261));
+    TPicture original(QStringLiteral("elsewhere.jpg"), jpeg);
+    original.EnsureDecoded();
+    QCOMPARE(picture.Pixels(), original.Pixels().scaled(QSize(369, 261), Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
+    QCOMPARE(canvas.pixel(100, 100), picture.Pixels().pixel(100, 100));
 }
 
 QTEST_MAIN(TestPictures)

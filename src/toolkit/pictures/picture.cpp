@@ -69,8 +69,11 @@ TPicture::TPicture(const QString& resource, double scale)
         Fail(QStringLiteral("no such built-in picture"));
 }
 
-TPicture::TPicture(QString name, QByteArray encoded)
-    : name_(std::move(name)), encoded_(std::move(encoded)), icon_(name_.endsWith(QLatin1String(".ico")))
+TPicture::TPicture(QString name, QByteArray encoded, double scale)
+    : name_(std::move(name)),
+      encoded_(std::move(encoded)),
+      icon_(name_.endsWith(QLatin1String(".ico"))),
+      scale_(scale > 0 ? scale : 1.0)
 {
 }
 

@@ -41,7 +41,7 @@ public:
     // smoothing (with one warning).
     explicit TPicture(const QString& resource, double scale = 1.0);
     // The same for an encoded file held elsewhere; name is what reports use.
-    TPicture(QString name, QByteArray encoded);
+    TPicture(QString name, QByteArray encoded, double scale = 1.0);
 
     TPicture(const TPicture&) = delete;
     TPicture& operator=(const TPicture&) = delete;
