@@ -1,7 +1,8 @@
 """Both windows within reach on small and high-resolution screens: the main
 window built at the largest scale that fits the screen, and the viewer
 opened inside the screen, at 53,173 screen pixels wherever it fits there, and
-closed by its own title-bar button."""
+closed by its own title-bar button. The scale comes alike from Xft.dpi,
+QT_FONT_DPI and QT_SCALE_FACTOR, and pictures grow with their boxes."""
 
 import os
 
@@ -11,13 +12,13 @@ from test_viewer import TITLE, ViewerHelpers
 
 class Screens(ViewerHelpers, E2ETest):
 
-    def start(self, width, height, dpi=None):
+    def start(self, width, height, dpi=None, env=None):
         if not BINARY or not os.path.exists(BINARY):
             self.skipTest("ZELVANOR_BINARY is not set")
         self.size = (width, height)
         self.desktop = Desktop(width, height, dpi=dpi).__enter__()
         self.addCleanup(self.desktop.__exit__, None, None, None)
-        self.app = App(self.desktop)
+        self.app = App(self.desktop, env)
         self.addCleanup(self.app.close)
 
     def setUp(self):
@@ -54,6 +55,39 @@ class Screens(ViewerHelpers, E2ETest):
         right = min(x + w, self.size[0])
         self.desktop.xdotool("mousemove", right - 10, y + 10, "click", 1)
         wait_until(lambda: self.wm_state(viewer) is None, what="the viewer hidden by its close button")
+
+    def test_150_percent_on_1366x768_enlarges_windows_and_pictures(self):
+        self.start(1366, 768, dpi=144)
+        d, app = self.desktop, self.app
+        # Client 594x373 x 22/13.
+        self.assertEqual(d.geometry(app.main)[2:], (1005, 631))
+        self.assert_on_screen(self.outer(app.main), "the main window")
+        # EMIF03-SIM: its picture (246x174, drawn 416x294) fills its box
+        # (245x175 x 22/13, at 577,101 in the client) down to the box's last
+        # two rows, where it was the page's grey beside a picture drawn at its
+        # own size.
+        d.xdotool("windowactivate", "--sync", app.main)
+        app.key("Home")
+        self.settle()
+        shot = app.snapshot()
+        self.assertGreaterEqual(min(shot.pixel(577 + 400, 101 + 280)), 250, "the picture's white, not the page")
+        self.assertEqual(shot.pixel(577 + 400, 101 + 295), (212, 208, 200), "the box's empty bottom row")
+        viewer = self.open_viewer_by_keyboard()
+        self.assertEqual(d.geometry(viewer)[2:], (1086, 614))
+        self.assert_on_screen(self.outer(viewer), "the viewer")
+        d.screenshot(f"{self.artifacts()}/viewer-144-on-1366x768.png")
+        self.close_by_title_bar_button(viewer)
+        self.assertEqual(d.visible_windows(TITLE), [])
+
+    def test_font_dpi_and_scale_factor_scale_as_the_desktop_does(self):
+        # QT_FONT_DPI=144 is 150 % as Xft.dpi says it; QT_SCALE_FACTOR=1.5
+        # too, drawn by the program's own rule (1005x631 screen pixels), not
+        # by Qt at a device pixel ratio of 1.5 (891x560).
+        for env in ({"QT_FONT_DPI": "144"}, {"QT_SCALE_FACTOR": "1.5"}):
+            with self.subTest(env=env):
+                self.start(1366, 768, env=env)
+                self.assertEqual(self.desktop.geometry(self.app.main)[2:], (1005, 631))
+                self.doCleanups()
 
     def test_150_percent_on_1024x600_builds_the_largest_window_that_fits(self):
         self.start(1024, 600, dpi=144)
