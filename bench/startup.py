@@ -8,7 +8,10 @@ target is the bare window that draws one line of text (it pays for Qt's
 font database like every Qt program that shows text); the blank bare
 window is shown beside it. See bench/README.md.
 
-    bench/startup.py BUILD_DIR [--runs 20] [--offscreen]
+    bench/startup.py BUILD_DIR [--runs 20] [--offscreen] [--dpi 144]
+
+--dpi sets the screen's resolution for every probe, as desktops set 125 %
+or 150 % (Xft.dpi on the Xvfb screen; QT_FONT_DPI offscreen).
 """
 
 import argparse
@@ -38,7 +41,7 @@ def run_probe(command, env):
     return float(found.group(1)), rss, cpu, faults
 
 
-def measure(build, runs=20, offscreen=False):
+def measure(build, runs=20, offscreen=False, dpi=None):
     """Runs the three probes alternately; returns their medians and peaks."""
     probes = {
         "zelvanor": [os.path.join(build, "bench", "bench_startup_probe")],
@@ -57,13 +60,17 @@ def measure(build, runs=20, offscreen=False):
         return samples
 
     if offscreen:
-        samples = alternate(dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        if dpi:
+            env["QT_FONT_DPI"] = str(dpi)
+        samples = alternate(env)
     else:
         from harness import Desktop
-        with Desktop() as desktop:
+        with Desktop(dpi=dpi) as desktop:
             samples = alternate(desktop.env())
+    platform = "offscreen" if offscreen else "Xvfb + openbox"
     return {
-        "platform": "offscreen" if offscreen else "Xvfb + openbox",
+        "platform": f"{platform}, {dpi} ppi" if dpi else platform,
         "runs": runs,
         "ms": {name: statistics.median(s[0] for s in samples[name]) for name in probes},
         "rss_kib": {name: max(s[1] for s in samples[name]) for name in probes},
@@ -99,8 +106,9 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--offscreen", action="store_true")
+    parser.add_argument("--dpi", type=int, help="the screen's resolution (default: 96)")
     args = parser.parse_args()
-    _, lines = report(measure(args.build, args.runs, args.offscreen))
+    _, lines = report(measure(args.build, args.runs, args.offscreen, args.dpi))
     print("\n".join(lines))
 
 
