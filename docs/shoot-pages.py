@@ -41,7 +41,8 @@ def main():
         try:
             # Keep the pointer off both windows: no hover, no hint.
             desktop.xdotool("mousemove", width - 1, height - 1)
-            desktop.xdotool("windowactivate", "--sync", app.main) if not args.no_wm else None
+            # Without a window manager nobody hands out the keyboard focus.
+            desktop.xdotool("windowfocus" if args.no_wm else "windowactivate", "--sync", app.main)
             for index in range(11):
                 app.key("Down" if index else "Home")
                 time.sleep(0.3)
