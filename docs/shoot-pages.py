@@ -47,13 +47,7 @@ def main():
                 app.key("Down" if index else "Home")
                 time.sleep(0.3)
                 desktop.screenshot(os.path.join(args.outdir, f"page-{index:02d}.png"), app.main)
-            # The TK65600B page: Tab reaches the tab row, then the button.
-            app.key("Home")
-            for _ in range(8):
-                app.key("Down")
-            app.key("Tab")
-            app.key("Tab")
-            app.key("space")
+            app.press_viewer_button()
             viewer = wait_until(lambda: (desktop.visible_windows("Просмотр") or [None])[0], timeout=10,
                                 what="the viewer")
             time.sleep(0.5)

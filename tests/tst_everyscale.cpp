@@ -13,11 +13,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QtMath>
 #include <QApplication>
-#include <QFile>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -28,6 +26,7 @@
 #include <set>
 
 #include "Imgview.h"
+#include "offscreen_screens.h"
 #include "main.h"
 #include "pagebuilder.h"
 #include "toolkit/look/font.h"
@@ -493,22 +492,11 @@ void TestEveryScale::wholeLinesInTextBlocks()
 int main(int argc, char** argv)
 {
     // Three screens side by side, at device pixel ratios 1, 2 and 3.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 2;
-        file.write(R"({"screens": [
+    return zelvanor::testing::RunOnOffscreenScreens<TestEveryScale>(argc, argv, R"({"screens": [
             {"name": "ratio1", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
             {"name": "ratio2", "x": 1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2},
             {"name": "ratio3", "x": 3840, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 3}
         ]})");
-    }
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    TestEveryScale test;
-    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_everyscale.moc"

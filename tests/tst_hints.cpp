@@ -128,7 +128,9 @@ private Q_SLOTS:
     void hintScalesWithItsWindow();
 
 private:
-    void OpenAboutPage();
+    // A fresh main window at a scale (96 ppi unless given), on its About
+    // page, active, the pointer resting where no hint is.
+    void OpenAboutPage(const TScale& scale = {});
     QPoint PointOn(std::string_view name, int dx = 0) const;
     void MoveTo(QPoint p);
     void Elapse(qint64 ms);
@@ -402,10 +404,10 @@ void TestHints::hintWindowLook()
 // ---------------------------------------------------------------------------
 // The About page
 
-void TestHints::OpenAboutPage()
+void TestHints::OpenAboutPage(const TScale& scale)
 {
     clipboard_.Texts.clear();
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<TForm1>(scale);
     form_->SetServices(clipboard_, opener_);
     hints_ = &THintController::Instance();
     hints_->SetClock(clock_);
@@ -747,19 +749,7 @@ void TestHints::oneControllerForTheApplication()
 // font of a window at 96 ppi.
 void TestHints::hintScalesWithItsWindow()
 {
-    const TScale scale{120, 14, 19, 13};
-    clipboard_.Texts.clear();
-    form_ = std::make_unique<TForm1>(scale);
-    form_->SetServices(clipboard_, opener_);
-    hints_ = &THintController::Instance();
-    hints_->SetClock(clock_);
-    form_->move(40, 40);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QTRY_VERIFY(hints_->Machine().Active());
-    MoveTo(QPoint(450, 150));
+    OpenAboutPage(TScale{120, 14, 19, 13});
 
     const QPoint p = PointOn("Label_sms2wmr");
     MoveTo(p);

@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <memory>
 
 #include "Imgview.h"
+#include "offscreen_screens.h"
 #include "main.h"
 #include "pagebuilder.h"
 #include "toolkit/platform/application.h"
@@ -572,21 +572,10 @@ void TestViewer::scaledMetrics()
 int main(int argc, char** argv)
 {
     // Two monitors side by side on the offscreen platform.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 2;
-        file.write(R"({"screens": [
+    return zelvanor::testing::RunOnOffscreenScreens<TestViewer>(argc, argv, R"({"screens": [
             {"name": "left", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
             {"name": "right", "x": 1024, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
         ]})");
-    }
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    TestViewer test;
-    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_viewer.moc"

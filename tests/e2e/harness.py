@@ -16,6 +16,17 @@ BINARY = os.environ.get("ZELVANOR_BINARY", "")
 ARTIFACTS = os.environ.get("ZELVANOR_E2E_ARTIFACTS", tempfile.gettempdir())
 
 
+def end_process(proc, grace=5.0):
+    """Asks a process to end, kills it after grace seconds, and reaps it."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 def wait_until(predicate, timeout=30.0, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -126,11 +137,7 @@ class Desktop:
 
     def __exit__(self, *exc):
         for p in reversed(self.procs):
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
+            end_process(p)
 
     def env(self, extra=None):
         """The environment of programs on this screen; a None in extra
@@ -256,12 +263,7 @@ class App:
         return found[0] if found else None
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
+        end_process(self.proc)
 
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout)
@@ -278,6 +280,17 @@ class App:
     def key(self, *keys):
         self.desktop.xdotool("key", "--clearmodifiers", *keys)
         time.sleep(0.15)
+
+    def press_viewer_button(self):
+        """From the list: the TK65600B page, Tab to the tab row and on to the
+        "Схема включения" button, and Space on it. Works at any scale; the
+        caller waits for the viewer as it needs."""
+        self.key("Home")
+        for _ in range(8):
+            self.key("Down")
+        self.key("Tab")
+        self.key("Tab")
+        self.key("space")
 
     def type(self, text, delay_ms=50):
         self.desktop.xdotool("type", "--delay", delay_ms, text)

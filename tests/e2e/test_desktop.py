@@ -15,7 +15,7 @@ import time
 import unittest
 
 import harness
-from harness import App, Desktop, Snapshot, wait_until
+from harness import App, Desktop, Snapshot, end_process, wait_until
 
 VERSION_LINE = "zelvanor 1.0.0.0\n"
 NO_SESSION = ("zelvanor: neither DISPLAY nor WAYLAND_DISPLAY is set; the program needs a graphical desktop "
@@ -207,11 +207,7 @@ class ScreenDepths(unittest.TestCase):
                 app.key("Home")
                 time.sleep(0.3)
                 shots["page 0 again"] = window_shot(desktop, app.main)
-                for _ in range(8):
-                    app.key("Down")
-                app.key("Tab")
-                app.key("Tab")
-                app.key("space")
+                app.press_viewer_button()
                 viewer = wait_until(lambda: (desktop.visible_windows("Просмотр") or [None])[0], timeout=10,
                                     what="the viewer")
                 time.sleep(0.5)
@@ -275,13 +271,7 @@ class Weston:
     def stop(self):
         # Weston ends its own clients (and waits for them); whatever of its
         # group is left after that goes too.
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc, 10)
         try:
             os.killpg(self.proc.pid, signal.SIGKILL)
         except ProcessLookupError:
@@ -312,13 +302,7 @@ class Started:
             return f.read()
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc, 10)
         self.err.close()
 
 

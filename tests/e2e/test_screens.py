@@ -30,12 +30,7 @@ class Screens(ViewerHelpers, E2ETest):
         the button, and Space: works at any scale."""
         app = self.app
         self.desktop.xdotool("windowactivate", "--sync", app.main)
-        app.key("Home")
-        for _ in range(8):
-            app.key("Down")
-        app.key("Tab")
-        app.key("Tab")
-        app.key("space")
+        app.press_viewer_button()
         viewer = wait_until(lambda: self.viewer_id() if self.wm_state(self.viewer_id() or 0) else None,
                             what="the viewer")
         self.settle()
