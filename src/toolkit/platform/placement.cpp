@@ -43,7 +43,8 @@ QRect PlaceForShowing(const QRect& outer, const QRect& activeOuter, std::span<co
         placed = MoveOntoMonitor(outer, areas[std::size_t(from)], areas[std::size_t(to)]);
     if (maximised)
         return placed;
-    return FitIntoWorkArea(placed, monitors[std::size_t(MonitorIndexOf(placed, areas))].WorkArea);
+    // Either way it now lies on the active window's monitor.
+    return FitIntoWorkArea(placed, monitors[std::size_t(to)].WorkArea);
 }
 
 QPoint OffsetOnScreen(QPoint offsetInScreenPixels, QPoint screenCorner, double devicePixelRatio)
