@@ -26,8 +26,19 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "setup: run this script as root (or: sudo apt-get install$missing)" >&2
     exit 1
 fi
-echo "setup: installing$missing" >&2
+count=$(echo $missing | wc -w)
 export DEBIAN_FRONTEND=noninteractive
+echo "setup: $count Debian packages to install:$missing" >&2
+echo "setup: reading the package lists (apt-get update)..." >&2
 apt-get update -qq
+# What the packages and everything they pull in weigh, before fetching them.
+# shellcheck disable=SC2086
+size=$(apt-get install -y --no-install-recommends --print-uris $missing 2>/dev/null |
+    awk "/^'/ { n++; b += \$3 } END { printf \"%d packages, %.1f MB\", n, b / 1000000 }")
+echo "setup: downloading $size..." >&2
+# shellcheck disable=SC2086
+apt-get install -y -qq --no-install-recommends --download-only $missing >/dev/null
+echo "setup: unpacking and configuring..." >&2
 # shellcheck disable=SC2086
 apt-get install -y -qq --no-install-recommends $missing >/dev/null
+echo "setup: done" >&2
