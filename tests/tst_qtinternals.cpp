@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +19,7 @@
 
 #include "toolkit/look/font.h"
 #include "toolkit/platform/application.h"
+#include "toolkit/platform/display.h"
 #include "toolkit/platform/qtinternals.h"
 
 using namespace zelvanor;
@@ -44,6 +46,7 @@ class TestQtInternals : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void runtimeFolderNoticeIsRecognised();
     void initTestCase();
     void readFromThisQt_data();
     void readFromThisQt();
@@ -175,5 +178,33 @@ void TestQtInternals::accessibleFactoryKeptOnce()
     QCOMPARE(factoryCalls, 1);
 }
 
+namespace {
+QStringList g_warnings;
+void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_warnings << text;
+}
+}  // namespace
+
+// Without XDG_RUNTIME_DIR Qt warns that it falls back to a folder of its
+// own; start-up knows that warning as routine, and nothing else.
+void TestQtInternals::runtimeFolderNoticeIsRecognised()
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    qWarning("QStandardPaths: something else");
+    qInstallMessageHandler(previous);
+    if (wasSet)
+        qputenv("XDG_RUNTIME_DIR", saved);
+    QCOMPARE(g_warnings.size(), 2);
+    QVERIFY2(IsRoutineStartNotice(g_warnings[0]), qPrintable(g_warnings[0]));
+    QVERIFY(!IsRoutineStartNotice(g_warnings[1]));
+}
+
 QTEST_MAIN(TestQtInternals)
 #include "tst_qtinternals.moc"
+

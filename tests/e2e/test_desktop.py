@@ -152,6 +152,25 @@ class CommandLine(unittest.TestCase):
                 app.close()
 
 
+class QuietStart(unittest.TestCase):
+    def test_a_normal_start_and_use_print_nothing(self):
+        """As root without XDG_RUNTIME_DIR (no login session), the program
+        starts, opens the viewer, browses and ends with nothing on stderr."""
+        with Desktop() as desktop:
+            app = App(desktop, {"XDG_RUNTIME_DIR": None})
+            try:
+                app.press_viewer_button()
+                wait_until(lambda: desktop.visible_windows("Просмотр"), what="the viewer")
+                desktop.xdotool("windowactivate", "--sync", app.main)
+                app.key("Home")
+                app.key("End")
+                app.key("alt+F4")
+                self.assertEqual(app.wait_exit(), 0)
+                self.assertEqual(app.proc.stderr.read(), "")
+            finally:
+                app.close()
+
+
 class NoDisplay(unittest.TestCase):
     """No display to open: one line on stderr and status 1, never an abort."""
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/platform/qtinternals.h"
+
 namespace zelvanor {
 namespace {
 
@@ -134,6 +136,8 @@ void PassOnStartMessages()
     }
     qInstallMessageHandler(messages.Previous);
     for (const auto& m : held) {
+        if (IsRoutineStartNotice(m.Text))
+            continue;
         const QMessageLogContext context(m.File.empty() ? nullptr : m.File.c_str(), m.Line,
                                          m.Function.empty() ? nullptr : m.Function.c_str(),
                                          m.Category.empty() ? nullptr : m.Category.c_str());
@@ -196,6 +200,11 @@ std::string ScreenDepthRefusal(int depth)
         return {};
     return "zelvanor: the screen has a colour depth of " + std::to_string(depth) +
            " bits per pixel; the program needs " + std::to_string(kLeastScreenDepth) + " or more";
+}
+
+bool IsRoutineStartNotice(const QString& text)
+{
+    return text.startsWith(QLatin1String(qtinternals::kRuntimeFolderNotice));
 }
 
 bool PaintsThroughDeepImage(int depth)

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QApplication;
+class QString;
 
 namespace zelvanor {
 
@@ -54,6 +55,12 @@ inline constexpr int kLeastScreenDepth = 15;
 // Not empty when the program cannot draw on a screen of this depth: the
 // line to print (without a line end) before exiting with status 1.
 std::string ScreenDepthRefusal(int depth);
+
+// Whether a message Qt gives while the application object is made is
+// routine and left out of stderr: without XDG_RUNTIME_DIR (as root, or in a
+// session without one) Qt names the folder it uses instead on every start,
+// although the program keeps nothing there.
+bool IsRoutineStartNotice(const QString& text);
 
 // Whether windows paint through a 32-bit image on a screen of this depth.
 // On 16-bit screens Qt 6.4 garbles text drawn without antialiasing (the

@@ -25,6 +25,8 @@ constexpr TQtInternal kInternals[] = {
     {"nothing drawn on 8-bit screens", "found by trying; toolkit/platform/display.h, kLeastScreenDepth", 6, 4, 2},
     {"crisp text garbled in 16-bit window images",
      "found by trying; toolkit/platform/display.h, PaintsThroughDeepImage", 6, 4, 2},
+    {"the warning of a missing XDG_RUNTIME_DIR",
+     "src/corelib/io/qstandardpaths_unix.cpp, QStandardPaths::writableLocation", 6, 4, 2},
     {"a failed session bus look-up not tried again",
      "found by trying; toolkit/platform/sessionbus.h, AvoidLaunchingSessionBus", 6, 4, 2},
 };

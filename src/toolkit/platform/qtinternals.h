@@ -57,6 +57,13 @@ void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, c
 // 6.4.2). A tooltip that asks for these flags itself keeps its window.
 inline constexpr Qt::WindowFlags kToolTipFlagsXcbAdds = Qt::WindowStaysOnTopHint;
 
+// The start of the warning Qt gives when XDG_RUNTIME_DIR is not set and
+// it falls back to a folder of its own (QStandardPaths::writableLocation,
+// src/corelib/io/qstandardpaths_unix.cpp, 6.4.2); the platform plugin's
+// loading asks for that folder on every start (IsRoutineStartNotice,
+// display.h).
+inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR not set";
+
 // Also relied on, with no call of their own here: Qt's xcb platform writes
 // a window's icon text as _NET_WM_ICON_NAME only, not WM_ICON_NAME
 // (QXcbWindow::setWindowIconText, src/plugins/platforms/xcb/qxcbwindow.cpp,
