@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QToolButton>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -295,6 +296,35 @@ TWindowSeen SeeWindows(const TScale& scale, QScreen* screen)
     return seen;
 }
 
+// The bounding box of the pixels of one colour, in device pixels.
+QRect InkOf(const QImage& image, QRgb colour)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) | 0xff000000) == (colour | 0xff000000))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The glyph of the arrow that scrolls the tab row left, with the About
+// page active (the row scrolled, so the arrow works and draws in black).
+QRect LeftArrowGlyph(const TScale& scale, QScreen* screen, QSize* buttonSize = nullptr)
+{
+    TForm1 form(scale);
+    form.setScreen(screen);
+    form.move(screen->geometry().topLeft() + QPoint(10, 10));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return {};
+    QToolButton* arrow = form.PageControl1->ScrollArrow(false);
+    if (!arrow->isVisible() || !arrow->isEnabled())
+        return {};
+    if (buttonSize)
+        *buttonSize = arrow->size();
+    return InkOf(arrow->grab().toImage().convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 0));
+}
+
 QScreen* ScreenWithRatio(int ratio)
 {
     for (QScreen* screen : QGuiApplication::screens())
@@ -314,6 +344,8 @@ private Q_SLOTS:
     void nothingLost();
     void wholeLinesInTextBlocks_data();
     void wholeLinesInTextBlocks();
+    void tabRowArrowsGrow_data();
+    void tabRowArrowsGrow();
 
 private:
     void AddScales();
@@ -487,6 +519,34 @@ void TestEveryScale::wholeLinesInTextBlocks()
         }
         QVERIFY2(filled > 20 * ratio, qPrintable(QStringLiteral("line %1 is not filled").arg(line)));
     }
+}
+
+void TestEveryScale::tabRowArrowsGrow_data()
+{
+    AddScales();
+}
+
+// The two arrows at the tab row's right end grow with the window like
+// everything else: the buttons by the scale, their glyphs by the scale and
+// the device pixel ratio.
+void TestEveryScale::tabRowArrowsGrow()
+{
+    QFETCH(TScale, scale);
+    QFETCH(int, ratio);
+    QScreen* screen = ScreenWithRatio(ratio);
+    QVERIFY(screen);
+    const QRect glyph96 = LeftArrowGlyph(TScale{}, ScreenWithRatio(1));
+    QVERIFY(glyph96.height() >= 7);
+    QSize button;
+    const QRect glyph = LeftArrowGlyph(scale, screen, &button);
+    QVERIFY2(!glyph.isEmpty(), "no working left arrow with the About page active");
+    QCOMPARE(button, scale.Size(TPageControl::kArrowSize));
+    // Its height, that is: the style draws a triangle about half as wide
+    // as it is high, plus one column.
+    const double k = scale.Factor() * ratio;
+    QVERIFY2(std::abs(glyph.height() - glyph96.height() * k) <= 1.5,
+             qPrintable(QStringLiteral("the glyph is %1 device pixels high, %2 at 96 ppi x %3")
+                            .arg(glyph.height()).arg(glyph96.height()).arg(k)));
 }
 
 int main(int argc, char** argv)
