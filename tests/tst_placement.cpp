@@ -72,6 +72,8 @@ private Q_SLOTS:
     void offsetOnScreen();
     void fittingScale_data();
     void fittingScale();
+    void chooseBuildScale_data();
+    void chooseBuildScale();
     void everyScreenAndScale_data();
     void everyScreenAndScale();
     void sizesAgreeWithTheWindows();
@@ -217,6 +219,49 @@ void TestPlacement::fittingScale()
     QFETCH(QSize, workArea);
     QFETCH(TScale, scale);
     QCOMPARE(FittingScale(ppi, ratio, TForm1::kClientSize, workArea, FrameAllowance(ratio), TahomaLineHeight), scale);
+}
+
+// Where Qt's whole device pixel ratio would draw a window that does not
+// fit, the window is built at one device pixel per screen pixel instead,
+// at the largest scale that fits the screen's pixels.
+void TestPlacement::chooseBuildScale_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("workArea");
+    QTest::addColumn<TScale>("scale");
+    QTest::addColumn<double>("builtAtRatio");
+    const TScale at120{120, 14, 19, 13};
+    QTest::newRow("96 on 1024x768") << 96 << 1.0 << QSize(1024, 768) << TScale{} << 1.0;
+    QTest::newRow("144 on 1024x600: fitted at ratio 1") << 144 << 1.0 << QSize(1024, 600)
+                                                        << TScale{126, 14, 19, 13} << 1.0;
+    // Qt's doubled and tripled windows where they fit.
+    QTest::newRow("192 on 1920x1080: doubled") << 96 << 2.0 << QSize(960, 540) << TScale{} << 2.0;
+    QTest::newRow("240 on 3840x2160: 120 doubled") << 120 << 2.0 << QSize(1920, 1080) << at120 << 2.0;
+    QTest::newRow("288 on 3840x2160: tripled") << 96 << 3.0 << QSize(1280, 720) << TScale{} << 3.0;
+    // The doubled window (1188x746 and its frame) does not fit: 18-px text,
+    // x23/13 (client 1051x660), in screen pixels. So too with a 30-px panel
+    // on 1366x768, and with QT_SCALE_FACTOR=2.
+    QTest::newRow("192 on 1280x720") << 96 << 2.0 << QSize(640, 360) << TScale{161, 18, 23, 13} << 1.0;
+    QTest::newRow("192 on 1366x768 with a panel") << 96 << 2.0 << QSize(683, 369) << TScale{161, 18, 23, 13}
+                                                  << 1.0;
+    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(512, 300) << TScale{126, 14, 19, 13} << 1.0;
+    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(960, 540) << TScale{239, 27, 35, 13} << 1.0;
+    QTest::newRow("288 on 1920x1080") << 96 << 3.0 << QSize(640, 360) << TScale{239, 27, 35, 13} << 1.0;
+    // Smaller than the 96-ppi window on the screen's pixels: that window.
+    QTest::newRow("192 on 640x480") << 96 << 2.0 << QSize(320, 240) << TScale{100, 11, 13, 13} << 1.0;
+}
+
+void TestPlacement::chooseBuildScale()
+{
+    QFETCH(int, ppi);
+    QFETCH(double, ratio);
+    QFETCH(QSize, workArea);
+    QFETCH(TScale, scale);
+    QFETCH(double, builtAtRatio);
+    const TBuildScale build = ChooseBuildScale(ppi, ratio, TForm1::kClientSize, workArea, TahomaLineHeight);
+    QCOMPARE(build.Scale, scale);
+    QCOMPARE(build.DevicePixelRatio, builtAtRatio);
 }
 
 // The whole rule over screens from 640x480 to 3840x2160, with one monitor

@@ -76,4 +76,17 @@ TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QS
     return scale;
 }
 
+TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+                             const TLineHeightMeasure& lineHeightOf)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const TScale own = ScaleFor(ppi, lineHeightOf);
+    const QSize outer = own.Size(clientAt96).grownBy(FrameAllowance(ratio));
+    if (ratio <= 1.0 || (outer.width() <= workArea.width() && outer.height() <= workArea.height()))
+        return {FittingScale(ppi, ratio, clientAt96, workArea, FrameAllowance(ratio), lineHeightOf), ratio};
+    const QSize pixels(int(std::lround(workArea.width() * ratio)), int(std::lround(workArea.height() * ratio)));
+    return {FittingScale(int(std::lround(ppi * ratio)), 1.0, clientAt96, pixels, FrameAllowance(1.0), lineHeightOf),
+            1.0};
+}
+
 }  // namespace zelvanor

@@ -80,4 +80,26 @@ inline constexpr QPoint kViewerCorner{53, 173};
 TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
                     const QMargins& frame, const TLineHeightMeasure& lineHeightOf);
 
+// What both windows are built at: the program's scale and the device pixel
+// ratio Qt draws them at.
+struct TBuildScale {
+    TScale Scale;
+    double DevicePixelRatio = 1.0;
+    friend bool operator==(const TBuildScale&, const TBuildScale&) = default;
+};
+
+// The scale and device pixel ratio for a screen that Qt draws at a whole
+// device pixel ratio, its resolution and work area given in Qt's
+// coordinates: the scale of the resolution at that ratio, while the window
+// built at it fits the work area with its frame (Qt then doubles or triples
+// a window that looks as it does at that resolution). Where it does not fit
+// and the ratio is above 1, Qt's ratio is given up: the window is built at
+// one device pixel per screen pixel, at the largest scale that fits the
+// screen's pixels (FittingScale at the resolution times the ratio), so that
+// its letters are hinted and placed for the size they are drawn at, as at
+// 120 or 144 ppi, rather than Qt drawing a smaller window at a fractional
+// size. At ratio 1 it is FittingScale.
+TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+                             const TLineHeightMeasure& lineHeightOf);
+
 }  // namespace zelvanor
