@@ -70,6 +70,8 @@ private Q_SLOTS:
     void placeForShowing();
     void offsetOnScreen_data();
     void offsetOnScreen();
+    void inScreenPixels_data();
+    void inScreenPixels();
     void fittingScale_data();
     void fittingScale();
     void chooseBuildScale_data();
@@ -177,6 +179,31 @@ void TestPlacement::offsetOnScreen()
     QFETCH(double, ratio);
     QFETCH(QPoint, point);
     QCOMPARE(OffsetOnScreen(TForm2::kPosition, corner, ratio), point);
+}
+
+void TestPlacement::inScreenPixels_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("ratio 1: as it is") << QRect(53, 173, 644, 388) << QPoint(0, 0) << 1.0 << QRect(53, 173, 644, 388);
+    QTest::newRow("ratio 2") << QRect(27, 87, 643, 380) << QPoint(0, 0) << 2.0 << QRect(54, 174, 1286, 760);
+    QTest::newRow("ratio 3") << QRect(18, 58, 10, 10) << QPoint(0, 0) << 3.0 << QRect(54, 174, 30, 30);
+    // A second screen keeps its corner; distances on it are multiplied.
+    QTest::newRow("screen at 1920,0, ratio 2") << QRect(1947, 87, 100, 50) << QPoint(1920, 0) << 2.0
+                                               << QRect(1974, 174, 200, 100);
+}
+
+void TestPlacement::inScreenPixels()
+{
+    QFETCH(QRect, rect);
+    QFETCH(QPoint, corner);
+    QFETCH(double, ratio);
+    QFETCH(QRect, pixels);
+    QCOMPARE(InScreenPixels(rect, corner, ratio), pixels);
+    // And back, to the nearest point Qt can address.
+    QCOMPARE(OffsetOnScreen(pixels.topLeft() - corner, corner, ratio), rect.topLeft());
 }
 
 // Screens given as Qt sees them: the work area in Qt's coordinates, the

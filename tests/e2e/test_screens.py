@@ -132,9 +132,38 @@ class Screens(ViewerHelpers, E2ETest):
         d = self.desktop
         viewer = self.open_viewer_by_keyboard()
         x, y, w, h = self.outer(viewer)
-        # 53,173 screen pixels, to the nearest even pixel Qt can address at
-        # a device pixel ratio of 2; not 106,346.
-        self.assertLessEqual(abs(x - 53), 1)
-        self.assertLessEqual(abs(y - 173), 1)
+        # 53,173 screen pixels, though Qt addresses only even ones at a
+        # device pixel ratio of 2; not 106,346.
+        self.assertEqual((x, y), (53, 173))
         self.assert_on_screen((x, y, w, h), "the viewer")
         self.close_by_title_bar_button(viewer)
+
+    def test_places_are_whole_screen_pixels_at_whole_factors(self):
+        # Qt counts places in device-independent pixels, two or three screen
+        # pixels each: the viewer's place is kept in screen pixels all the
+        # same, odd ones included, when it first opens and when it comes back.
+        for dpi, env, screen in ((192, None, (1920, 1080)), (None, {"QT_SCALE_FACTOR": "2"}, (1920, 1080)),
+                                 (288, None, (2880, 1620))):
+            with self.subTest(dpi=dpi, env=env):
+                self.start(*screen, dpi=dpi, env=env)
+                d = self.desktop
+                viewer = self.open_viewer_by_keyboard()
+                first = self.outer(viewer)
+                self.assertEqual(first[:2], (53, 173))
+                # Dragged by its title bar to x = 200.
+                d.xdotool("mousemove", first[0] + 100, first[1] + 10, "mousedown", 1)
+                for step in range(1, 8):
+                    d.xdotool("mousemove", first[0] + 100 + (200 - first[0]) * step // 7, first[1] + 10 + 52 * step // 7)
+                d.xdotool("mouseup", 1)
+                self.settle()
+                moved = self.outer(viewer)
+                self.assertEqual(moved[0], 200)
+                self.assertNotEqual(moved[:2], (53, 173))
+                self.close_by_title_bar_button(viewer)
+                d.xdotool("windowactivate", "--sync", self.app.main)
+                self.app.key("space")
+                wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown again")
+                self.settle()
+                self.assertEqual(self.outer(viewer), moved)
+                self.doCleanups()
+

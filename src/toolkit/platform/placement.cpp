@@ -54,6 +54,15 @@ QPoint OffsetOnScreen(QPoint offsetInScreenPixels, QPoint screenCorner, double d
                                  int(std::lround(offsetInScreenPixels.y() / ratio)));
 }
 
+QRect InScreenPixels(const QRect& rect, QPoint screenCorner, double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const auto times = [ratio](int value) { return int(std::lround(value * ratio)); };
+    const QPoint offset = rect.topLeft() - screenCorner;
+    return QRect(screenCorner + QPoint(times(offset.x()), times(offset.y())),
+                 QSize(times(rect.width()), times(rect.height())));
+}
+
 TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
                     const QMargins& frame, const TLineHeightMeasure& lineHeightOf)
 {

@@ -62,6 +62,11 @@ QRect PlaceForShowing(const QRect& outer, const QRect& activeOuter, std::span<co
 // divided by its device pixel ratio. The nearest point Qt can address.
 QPoint OffsetOnScreen(QPoint offsetInScreenPixels, QPoint screenCorner, double devicePixelRatio);
 
+// A rectangle in Qt's coordinates on a screen, in screen pixels: the
+// screen's corner stays, distances and sizes are multiplied by its device
+// pixel ratio (OffsetOnScreen the other way).
+QRect InScreenPixels(const QRect& rect, QPoint screenCorner, double devicePixelRatio);
+
 // The viewer opens with its outer top-left corner 53,173 screen pixels from
 // the top-left corner of the primary screen, at every scale: the place is
 // never scaled, neither by the program's scale nor by the device pixel
