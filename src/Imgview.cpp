@@ -11,6 +11,7 @@
 #include "pagebuilder.h"
 #include "toolkit/look/font.h"
 #include "toolkit/platform/qtinternals.h"
+#include "toolkit/platform/screenplace.h"
 #include "toolkit/platform/x11window.h"
 
 namespace zelvanor {
@@ -100,6 +101,62 @@ void TForm2::PlaceBeside(const QWidget& activeWindow)
     const QPoint corner = PlaceForShowing(own, active.frameGeometry(), monitors, maximised).topLeft();
     if (corner != own.topLeft())
         MoveOuterTo(corner);
+    screenCorner_ = ScreenCornerBeside(active, maximised);
+}
+
+// The same place in screen pixels, where Qt's device pixel ratio is not 1:
+// Qt's own place is then only the nearest one it can address, a screen
+// pixel or two off an odd place (the stored 53,173 among them).
+std::optional<QPoint> TForm2::ScreenCornerBeside(const QWidget& active, bool maximised) const
+{
+    const double ratio = devicePixelRatioF();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QScreen* activeScreen = active.screen();
+    if (ratio == 1.0 || !primary || !activeScreen)
+        return std::nullopt;
+    std::vector<TMonitor> monitors;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QPoint corner = screen->geometry().topLeft();
+        monitors.push_back({InScreenPixels(screen->geometry(), corner, ratio),
+                            InScreenPixels(screen->availableGeometry(), corner, ratio)});
+    }
+    const QPoint activeCorner = activeScreen->geometry().topLeft();
+    const QRect activeOuter =
+        x11::OuterInScreenPixels(active).value_or(InScreenPixels(active.frameGeometry(), activeCorner, ratio));
+    QRect own = screenOuter_;
+    if (!own.isValid()) {
+        // Before the first showing: the stored place from the primary
+        // screen's corner, the client size in a frame like the main
+        // window's (or the usual allowance).
+        const QRect activeClient = InScreenPixels(active.geometry(), activeCorner, ratio);
+        const QMargins frame = activeOuter.contains(activeClient) && activeOuter != activeClient
+                                   ? QMargins(activeClient.left() - activeOuter.left(),
+                                              activeClient.top() - activeOuter.top(),
+                                              activeOuter.right() - activeClient.right(),
+                                              activeOuter.bottom() - activeClient.bottom())
+                                   : kFrameAllowance;
+        own = QRect(primary->geometry().topLeft() + kPosition, (QSizeF(size()) * ratio).toSize().grownBy(frame));
+    }
+    return PlaceForShowing(own, activeOuter, monitors, maximised).topLeft();
+}
+
+// Keeps the normal window's outer rectangle in screen pixels as it is
+// hidden, for the next showing.
+void TForm2::RememberScreenPlace()
+{
+    if (devicePixelRatioF() == 1.0 || windowState() != Qt::WindowNoState)
+        return;
+    if (const std::optional<QRect> outer = x11::OuterInScreenPixels(*this)) {
+        screenOuter_ = *outer;
+        screenCorner_ = outer->topLeft();
+    }
+}
+
+// Puts a normal window just shown at its place in screen pixels.
+void TForm2::KeepScreenPlace()
+{
+    if (screenCorner_ && windowState() == Qt::WindowNoState)
+        x11::MoveOuterInScreenPixels(*this, *screenCorner_);
 }
 
 // Moves the normal window's outer top-left corner.
@@ -126,6 +183,7 @@ void TForm2::ShowInKeptState(bool activate)
     create();
     qtinternals::SetShowWithoutActivating(*windowHandle(), quiet);
     show();
+    KeepScreenPlace();
     if (quiet)
         return;
     raise();
@@ -139,6 +197,7 @@ void TForm2::setVisible(bool visible)
     if (!visible && isVisible()) {
         RememberFrame();
         normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
+        RememberScreenPlace();
     }
     TSurface::setVisible(visible);
 }

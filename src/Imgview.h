@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 #include "toolkit/look/scaling.h"
 #include "toolkit/platform/placement.h"
@@ -58,6 +59,9 @@ protected:
 
 private:
     void PlaceBeside(const QWidget& activeWindow);
+    std::optional<QPoint> ScreenCornerBeside(const QWidget& active, bool maximised) const;
+    void RememberScreenPlace();
+    void KeepScreenPlace();
     void MoveOuterTo(QPoint corner);
     void RememberFrame();
     void ShowInKeptState(bool activate);
@@ -67,6 +71,10 @@ private:
     QPointer<QWidget> mainWindow_;
     QMargins frameMargins_;  // of the normal window, last seen
     QRect normalOuter_;      // the normal window's outer rectangle when it was last hidden
+    // Where Qt's device pixel ratio is not 1: that rectangle in screen
+    // pixels, and the outer corner in screen pixels for the next showing.
+    QRect screenOuter_;
+    std::optional<QPoint> screenCorner_;
     bool hiddenWithApplication_ = false;
     bool wasAboveMainWindow_ = false;
 };

@@ -14,6 +14,8 @@
 #include "toolkit/pictures/icon.h"
 #include "toolkit/platform/deeppaint.h"
 #include "toolkit/platform/display.h"
+#include "toolkit/platform/placement.h"
+#include "toolkit/platform/qtinternals.h"
 #include "toolkit/platform/sessionbus.h"
 #include "toolkit/platform/windowwatch.h"
 
@@ -103,8 +105,13 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     // own, so both show this one.
     QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
 
-    // Both windows at one scale.
-    const TScale scale = ScreenScale(resolutionFactor);
+    // Both windows at one scale. Where the window Qt would double does not
+    // fit the screen, Qt's device pixel ratio is given up and the window is
+    // built at the screen's own pixels by the program's rule.
+    TScale scale = ScreenScale(resolutionFactor);
+    if (const TBuildScale build = ScreenBuildScale(resolutionFactor);
+        screen && build.DevicePixelRatio < screen->devicePixelRatio() && qtinternals::DrawOneDevicePixelPerPixel())
+        scale = build.Scale;
     auto form1 = std::make_unique<TForm1>(scale);
     auto form2 = std::make_unique<TForm2>(scale);
     form1->SetViewer(form2.get());

@@ -20,6 +20,9 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QListWidget>
+#include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -33,7 +36,9 @@
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/vectorpicture.h"
 #include "toolkit/platform/application.h"
+#include "toolkit/platform/placement.h"
 #include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
@@ -295,6 +300,116 @@ TWindowSeen SeeWindows(const TScale& scale, QScreen* screen)
     return seen;
 }
 
+// The bounding box of the pixels of one colour, in device pixels.
+QRect InkOf(const QImage& image, QRgb colour)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) | 0xff000000) == (colour | 0xff000000))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The glyph of the arrow that scrolls the tab row left, with the About
+// page active (the row scrolled, so the arrow works and draws in black).
+QRect LeftArrowGlyph(const TScale& scale, QScreen* screen, QSize* buttonSize = nullptr)
+{
+    TForm1 form(scale);
+    form.setScreen(screen);
+    form.move(screen->geometry().topLeft() + QPoint(10, 10));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return {};
+    QToolButton* arrow = form.PageControl1->ScrollArrow(false);
+    if (!arrow->isVisible() || !arrow->isEnabled())
+        return {};
+    if (buttonSize)
+        *buttonSize = arrow->size();
+    return InkOf(arrow->grab().toImage().convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 0));
+}
+
+// The ink of one line of text in device pixels, column by column: the runs
+// of columns with ink (letters, or letters that touch) and the gaps between.
+struct TInkRuns {
+    QList<int> Runs, Gaps;
+    int Width() const
+    {
+        int width = 0;
+        for (int run : Runs)
+            width += run;
+        for (int gap : Gaps)
+            width += gap;
+        return width;
+    }
+};
+
+TInkRuns InkRuns(const QImage& image, const QRect& area, QRgb ink)
+{
+    TInkRuns runs;
+    int run = 0, gap = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool any = false;
+        for (int y = area.top(); y <= area.bottom() && !any; ++y)
+            any = (image.pixel(x, y) | 0xff000000) == (ink | 0xff000000);
+        if (any) {
+            if (run == 0 && !runs.Runs.isEmpty())
+                runs.Gaps << gap;
+            ++run;
+            gap = 0;
+        } else {
+            if (run > 0)
+                runs.Runs << run;
+            run = 0;
+            ++gap;
+        }
+    }
+    if (run > 0)
+        runs.Runs << run;
+    return runs;
+}
+
+// Each entry of the list as shown, and its text drawn unclipped in the
+// list's font.
+struct TEntrySeen {
+    QString Text;
+    TInkRuns Shown, Whole;
+};
+
+QList<TEntrySeen> ListEntries(const TScale& scale, QScreen* screen)
+{
+    QList<TEntrySeen> entries;
+    TForm1 form(scale);
+    form.setScreen(screen);
+    form.move(screen->geometry().topLeft() + QPoint(10, 10));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return entries;
+    QListWidget* list = form.ListBox1;
+    const QImage drawn = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = drawn.devicePixelRatio();
+    const QRgb ink = list->palette().color(QPalette::Text).rgb();
+    for (int i = 0; i < list->count(); ++i) {
+        TEntrySeen entry;
+        entry.Text = list->item(i)->text();
+        const QRect row = list->visualItemRect(list->item(i));
+        const QRect device(QPoint(0, qRound(row.top() * ratio)), QPoint(drawn.width() - 1, qRound((row.bottom() + 1) * ratio) - 1));
+        entry.Shown = InkRuns(drawn, device & drawn.rect(), ink);
+        QImage whole(QSize(row.width() * 4, row.height()) * ratio, QImage::Format_RGB32);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            painter.setFont(list->font());
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(QPoint(4, 0), QSize(row.width() * 4 - 4, row.height())), Qt::AlignVCenter, entry.Text);
+        }
+        entry.Whole = InkRuns(whole, whole.rect(), qRgb(0, 0, 0));
+        entries << entry;
+    }
+    return entries;
+}
+
 QScreen* ScreenWithRatio(int ratio)
 {
     for (QScreen* screen : QGuiApplication::screens())
@@ -314,6 +429,10 @@ private Q_SLOTS:
     void nothingLost();
     void wholeLinesInTextBlocks_data();
     void wholeLinesInTextBlocks();
+    void tabRowArrowsGrow_data();
+    void tabRowArrowsGrow();
+    void listEntriesWholeAndEven_data();
+    void listEntriesWholeAndEven();
 
 private:
     void AddScales();
@@ -347,6 +466,15 @@ void TestEveryScale::AddScales()
     add("192 ppi", 96, 2);
     add("240 ppi", 120, 2);
     add("288 ppi", 96, 3);
+    // Where the window Qt would double or triple does not fit the screen,
+    // it is built at the screen's own pixels (device pixel ratio 1).
+    const auto fitted = [](const char* name, int ppi, int ratio, QSize workArea) {
+        const TBuildScale build = ChooseBuildScale(ppi, ratio, kMainWindowClientAt96, workArea, UiLineHeight);
+        QTest::newRow(name) << build.Scale << qRound(build.DevicePixelRatio);
+    };
+    fitted("192 ppi on 1280x720", 96, 2, {640, 360});
+    fitted("192 ppi on 1024x600", 96, 2, {512, 300});
+    fitted("288 ppi on 1920x1080", 96, 3, {640, 360});
     for (const char* factor : {"1.25", "1.5", "2"}) {
         const TScaleFactorSplit split = SplitScaleFactor(factor);
         const int ratio = split.QtFactor.isEmpty() ? 1 : split.QtFactor.toInt();
@@ -486,6 +614,78 @@ void TestEveryScale::wholeLinesInTextBlocks()
                                                         .arg(line).arg(x).arg(y)));
         }
         QVERIFY2(filled > 20 * ratio, qPrintable(QStringLiteral("line %1 is not filled").arg(line)));
+    }
+}
+
+void TestEveryScale::tabRowArrowsGrow_data()
+{
+    AddScales();
+}
+
+// The two arrows at the tab row's right end grow with the window like
+// everything else: the buttons by the scale, their glyphs by the scale and
+// the device pixel ratio.
+void TestEveryScale::tabRowArrowsGrow()
+{
+    QFETCH(TScale, scale);
+    QFETCH(int, ratio);
+    QScreen* screen = ScreenWithRatio(ratio);
+    QVERIFY(screen);
+    const QRect glyph96 = LeftArrowGlyph(TScale{}, ScreenWithRatio(1));
+    QVERIFY(glyph96.height() >= 7);
+    QSize button;
+    const QRect glyph = LeftArrowGlyph(scale, screen, &button);
+    QVERIFY2(!glyph.isEmpty(), "no working left arrow with the About page active");
+    QCOMPARE(button, scale.Size(TPageControl::kArrowSize));
+    // Its height, that is, within a fifth: the style draws a triangle about
+    // half as wide as it is high, in steps of whole pixels.
+    const double k = scale.Factor() * ratio;
+    QVERIFY2(std::abs(glyph.height() - glyph96.height() * k) <= 0.2 * glyph96.height() * k,
+             qPrintable(QStringLiteral("the glyph is %1 device pixels high, %2 at 96 ppi x %3")
+                            .arg(glyph.height()).arg(glyph96.height()).arg(k)));
+}
+
+void TestEveryScale::listEntriesWholeAndEven_data()
+{
+    AddScales();
+}
+
+void TestEveryScale::listEntriesWholeAndEven()
+{
+    QFETCH(TScale, scale);
+    QFETCH(int, ratio);
+    QScreen* screen = ScreenWithRatio(ratio);
+    QVERIFY(screen);
+    const QList<TEntrySeen> at96 = ListEntries(TScale{}, ScreenWithRatio(1));
+    const QList<TEntrySeen> entries = ListEntries(scale, screen);
+    QCOMPARE(entries.size(), at96.size());
+    const double k = scale.Factor() * ratio;
+    const auto spread = [](const QList<int>& gaps) {
+        return gaps.isEmpty() ? 0 : *std::max_element(gaps.begin(), gaps.end()) -
+                                        *std::min_element(gaps.begin(), gaps.end());
+    };
+    for (int i = 0; i < entries.size(); ++i) {
+        const TEntrySeen& entry = entries[i];
+        // Whole: every column of its letters shows, as they are drawn
+        // unclipped.
+        QVERIFY2(entry.Shown.Width() == entry.Whole.Width(),
+                 qPrintable(QStringLiteral("\"%1\" is cut: %2 of its %3 device pixels shown")
+                                .arg(entry.Text).arg(entry.Shown.Width()).arg(entry.Whole.Width())));
+        // Evenly spaced: the gaps between its letters differ among
+        // themselves by no more than at 96 ppi, both scaled, and one pixel
+        // of the 96-ppi window scaled (at least two device pixels: hinting
+        // at another size moves a letter by one).
+        if (QByteArrayView(QTest::currentDataTag()) == "240 ppi")
+            QEXPECT_FAIL("", "Qt doubles the 120-ppi window: letters hinted at 28 device pixels on 14-pixel "
+                             "advances", Abort);
+        const int gaps = spread(entry.Shown.Gaps), gaps96 = spread(at96[i].Shown.Gaps);
+        QVERIFY2(gaps <= gaps96 * k + std::max(2, qRound(k)),
+                 qPrintable(QStringLiteral("\"%1\": gaps between its letters from %2 to %3 device pixels, "
+                                           "%4 pixels apart at 96 ppi")
+                                .arg(entry.Text)
+                                .arg(*std::min_element(entry.Shown.Gaps.begin(), entry.Shown.Gaps.end()))
+                                .arg(*std::max_element(entry.Shown.Gaps.begin(), entry.Shown.Gaps.end()))
+                                .arg(gaps96)));
     }
 }
 

@@ -70,8 +70,12 @@ private Q_SLOTS:
     void placeForShowing();
     void offsetOnScreen_data();
     void offsetOnScreen();
+    void inScreenPixels_data();
+    void inScreenPixels();
     void fittingScale_data();
     void fittingScale();
+    void chooseBuildScale_data();
+    void chooseBuildScale();
     void everyScreenAndScale_data();
     void everyScreenAndScale();
     void sizesAgreeWithTheWindows();
@@ -177,6 +181,31 @@ void TestPlacement::offsetOnScreen()
     QCOMPARE(OffsetOnScreen(TForm2::kPosition, corner, ratio), point);
 }
 
+void TestPlacement::inScreenPixels_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("ratio 1: as it is") << QRect(53, 173, 644, 388) << QPoint(0, 0) << 1.0 << QRect(53, 173, 644, 388);
+    QTest::newRow("ratio 2") << QRect(27, 87, 643, 380) << QPoint(0, 0) << 2.0 << QRect(54, 174, 1286, 760);
+    QTest::newRow("ratio 3") << QRect(18, 58, 10, 10) << QPoint(0, 0) << 3.0 << QRect(54, 174, 30, 30);
+    // A second screen keeps its corner; distances on it are multiplied.
+    QTest::newRow("screen at 1920,0, ratio 2") << QRect(1947, 87, 100, 50) << QPoint(1920, 0) << 2.0
+                                               << QRect(1974, 174, 200, 100);
+}
+
+void TestPlacement::inScreenPixels()
+{
+    QFETCH(QRect, rect);
+    QFETCH(QPoint, corner);
+    QFETCH(double, ratio);
+    QFETCH(QRect, pixels);
+    QCOMPARE(InScreenPixels(rect, corner, ratio), pixels);
+    // And back, to the nearest point Qt can address.
+    QCOMPARE(OffsetOnScreen(pixels.topLeft() - corner, corner, ratio), rect.topLeft());
+}
+
 // Screens given as Qt sees them: the work area in Qt's coordinates, the
 // logical resolution and the device pixel ratio that Qt makes of Xft.dpi
 // (whole ratios only: Xft.dpi 240 is ratio 2 at 120 ppi).
@@ -217,6 +246,49 @@ void TestPlacement::fittingScale()
     QFETCH(QSize, workArea);
     QFETCH(TScale, scale);
     QCOMPARE(FittingScale(ppi, ratio, TForm1::kClientSize, workArea, FrameAllowance(ratio), TahomaLineHeight), scale);
+}
+
+// Where Qt's whole device pixel ratio would draw a window that does not
+// fit, the window is built at one device pixel per screen pixel instead,
+// at the largest scale that fits the screen's pixels.
+void TestPlacement::chooseBuildScale_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("workArea");
+    QTest::addColumn<TScale>("scale");
+    QTest::addColumn<double>("builtAtRatio");
+    const TScale at120{120, 14, 19, 13};
+    QTest::newRow("96 on 1024x768") << 96 << 1.0 << QSize(1024, 768) << TScale{} << 1.0;
+    QTest::newRow("144 on 1024x600: fitted at ratio 1") << 144 << 1.0 << QSize(1024, 600)
+                                                        << TScale{126, 14, 19, 13} << 1.0;
+    // Qt's doubled and tripled windows where they fit.
+    QTest::newRow("192 on 1920x1080: doubled") << 96 << 2.0 << QSize(960, 540) << TScale{} << 2.0;
+    QTest::newRow("240 on 3840x2160: 120 doubled") << 120 << 2.0 << QSize(1920, 1080) << at120 << 2.0;
+    QTest::newRow("288 on 3840x2160: tripled") << 96 << 3.0 << QSize(1280, 720) << TScale{} << 3.0;
+    // The doubled window (1188x746 and its frame) does not fit: 18-px text,
+    // x23/13 (client 1051x660), in screen pixels. So too with a 30-px panel
+    // on 1366x768, and with QT_SCALE_FACTOR=2.
+    QTest::newRow("192 on 1280x720") << 96 << 2.0 << QSize(640, 360) << TScale{161, 18, 23, 13} << 1.0;
+    QTest::newRow("192 on 1366x768 with a panel") << 96 << 2.0 << QSize(683, 369) << TScale{161, 18, 23, 13}
+                                                  << 1.0;
+    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(512, 300) << TScale{126, 14, 19, 13} << 1.0;
+    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(960, 540) << TScale{239, 27, 35, 13} << 1.0;
+    QTest::newRow("288 on 1920x1080") << 96 << 3.0 << QSize(640, 360) << TScale{239, 27, 35, 13} << 1.0;
+    // Smaller than the 96-ppi window on the screen's pixels: that window.
+    QTest::newRow("192 on 640x480") << 96 << 2.0 << QSize(320, 240) << TScale{100, 11, 13, 13} << 1.0;
+}
+
+void TestPlacement::chooseBuildScale()
+{
+    QFETCH(int, ppi);
+    QFETCH(double, ratio);
+    QFETCH(QSize, workArea);
+    QFETCH(TScale, scale);
+    QFETCH(double, builtAtRatio);
+    const TBuildScale build = ChooseBuildScale(ppi, ratio, TForm1::kClientSize, workArea, TahomaLineHeight);
+    QCOMPARE(build.Scale, scale);
+    QCOMPARE(build.DevicePixelRatio, builtAtRatio);
 }
 
 // The whole rule over screens from 640x480 to 3840x2160, with one monitor

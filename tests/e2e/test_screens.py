@@ -10,6 +10,33 @@ from harness import BINARY, App, Desktop, E2ETest, wait_until
 from test_viewer import TITLE, ViewerHelpers
 
 
+BLACK = (0, 0, 0)
+
+
+def ink_box(shot, left, top, right, bottom, colour=BLACK):
+    """The bounding box (left, top, right, bottom) of one colour's pixels in
+    a region of a snapshot, or None."""
+    found = [(x, y) for y in range(top, bottom) for x in range(left, right) if shot.pixel(x, y) == colour]
+    if not found:
+        return None
+    xs, ys = [x for x, _ in found], [y for _, y in found]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def ink_gaps(shot, left, top, right, bottom, colour=BLACK):
+    """The widths of the empty columns between runs of ink in a region."""
+    columns = [any(shot.pixel(x, y) == colour for y in range(top, bottom)) for x in range(left, right)]
+    gaps, gap, seen = [], 0, False
+    for inked in columns:
+        if inked:
+            if seen and gap:
+                gaps.append(gap)
+            seen, gap = True, 0
+        elif seen:
+            gap += 1
+    return gaps
+
+
 class Screens(ViewerHelpers, E2ETest):
 
     def start(self, width, height, dpi=None, env=None):
@@ -132,9 +159,84 @@ class Screens(ViewerHelpers, E2ETest):
         d = self.desktop
         viewer = self.open_viewer_by_keyboard()
         x, y, w, h = self.outer(viewer)
-        # 53,173 screen pixels, to the nearest even pixel Qt can address at
-        # a device pixel ratio of 2; not 106,346.
-        self.assertLessEqual(abs(x - 53), 1)
-        self.assertLessEqual(abs(y - 173), 1)
+        # 53,173 screen pixels, though Qt addresses only even ones at a
+        # device pixel ratio of 2; not 106,346.
+        self.assertEqual((x, y), (53, 173))
         self.assert_on_screen((x, y, w, h), "the viewer")
         self.close_by_title_bar_button(viewer)
+
+    def test_places_are_whole_screen_pixels_at_whole_factors(self):
+        # Qt counts places in device-independent pixels, two or three screen
+        # pixels each: the viewer's place is kept in screen pixels all the
+        # same, odd ones included, when it first opens and when it comes back.
+        for dpi, env, screen in ((192, None, (1920, 1080)), (None, {"QT_SCALE_FACTOR": "2"}, (1920, 1080)),
+                                 (288, None, (2880, 1620))):
+            with self.subTest(dpi=dpi, env=env):
+                self.start(*screen, dpi=dpi, env=env)
+                d = self.desktop
+                viewer = self.open_viewer_by_keyboard()
+                first = self.outer(viewer)
+                self.assertEqual(first[:2], (53, 173))
+                # Dragged by its title bar to x = 200.
+                d.xdotool("mousemove", first[0] + 100, first[1] + 10, "mousedown", 1)
+                for step in range(1, 8):
+                    d.xdotool("mousemove", first[0] + 100 + (200 - first[0]) * step // 7, first[1] + 10 + 52 * step // 7)
+                d.xdotool("mouseup", 1)
+                self.settle()
+                moved = self.outer(viewer)
+                self.assertEqual(moved[0], 200)
+                self.assertNotEqual(moved[:2], (53, 173))
+                self.close_by_title_bar_button(viewer)
+                d.xdotool("windowactivate", "--sync", self.app.main)
+                self.app.key("space")
+                wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown again")
+                self.settle()
+                self.assertEqual(self.outer(viewer), moved)
+                self.doCleanups()
+
+    def test_tab_row_arrows_grow_with_the_window(self):
+        # The two arrows at the tab row's right end: their glyphs are 8
+        # pixels high at 96 ppi, and grow like everything else (x19/13 at
+        # 125 %, x22/13 at 150 %, also when asked for by QT_SCALE_FACTOR).
+        for dpi, env, factor in ((120, None, 19 / 13), (144, None, 22 / 13), (None, {"QT_SCALE_FACTOR": "1.5"}, 22 / 13)):
+            with self.subTest(dpi=dpi, env=env):
+                self.start(1366, 768, dpi=dpi, env=env)
+                width = self.desktop.geometry(self.app.main)[2]
+                # The row lies 8 pixels (scaled) below the client's top, 22 high.
+                top, bottom = round(8 * factor), round(30 * factor)
+                arrow = ink_box(self.app.snapshot(), width - round(40 * factor), top, width, bottom)
+                self.assertIsNotNone(arrow, "no left arrow glyph at the row's right end")
+                height = arrow[3] - arrow[1] + 1
+                self.assertLessEqual(abs(height - 8 * factor), 0.2 * 8 * factor, f"glyph {height} pixels high")
+                self.doCleanups()
+
+    def test_200_percent_too_large_for_the_screen_is_built_at_screen_pixels(self):
+        # The doubled window (1188x746 and its frame) does not fit 1280x720:
+        # both windows are built at the screen's own pixels by the program's
+        # rule, at the largest scale that fits (18-pixel text, x23/13), not
+        # drawn by Qt at a device pixel ratio of 2 at a fraction of the size.
+        for dpi, env in ((192, None), (None, {"QT_SCALE_FACTOR": "2"})):
+            with self.subTest(dpi=dpi, env=env):
+                self.start(1280, 720, dpi=dpi, env=env)
+                d, app = self.desktop, self.app
+                self.assertEqual(d.geometry(app.main)[2:], (1051, 660))
+                self.assert_on_screen(self.outer(app.main), "the main window")
+                shot = app.snapshot()
+                # The list (0,8 97x363, x23/13) with its 2-pixel edge; its
+                # entries on a pitch of 23 pixels.
+                inner_right = round(97 * 23 / 13) - 2
+                first_top = round(8 * 23 / 13) + 2
+                for index, name in ((1, "EMIF10-COM01F2"), (5, "EMIF04-MMC02F2"), (7, "IHF Amp"), (10, "About")):
+                    top = first_top + 23 * index
+                    box = ink_box(shot, 2, top, inner_right, top + 23)
+                    self.assertIsNotNone(box, name)
+                    # Whole: its last letter ends clear of the list's edge.
+                    self.assertLess(box[2], inner_right - 4, f"{name} runs into the list's edge")
+                    # Evenly spaced: the gaps between its letters (a word
+                    # space aside) differ by at most two pixels.
+                    gaps = [g for g in ink_gaps(shot, 2, top, inner_right, top + 23) if g < 6]
+                    self.assertLessEqual(max(gaps) - min(gaps), 2, f"{name}: gaps {gaps}")
+                viewer = self.open_viewer_by_keyboard()
+                self.assertEqual(d.geometry(viewer)[2:], (round(642 * 23 / 13), round(363 * 23 / 13)))
+                self.assert_on_screen(self.outer(viewer), "the viewer")
+                self.doCleanups()

@@ -64,6 +64,16 @@ TScale ScreenScale(double resolutionFactor)
                         UiLineHeight);
 }
 
+TBuildScale ScreenBuildScale(double resolutionFactor)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const int ppi = qRound(screen->logicalDotsPerInchY() * (resolutionFactor > 0 ? resolutionFactor : 1.0));
+    return ChooseBuildScale(ppi, screen->devicePixelRatio(), kMainWindowClientAt96, screen->availableGeometry().size(),
+                            UiLineHeight);
+}
+
 TScaleFactorSplit SplitScaleFactor(const QByteArray& value)
 {
     bool number = false;

@@ -69,6 +69,12 @@ int UiLineHeight(int pixelSize);
 // toolkit/platform/placement.h).
 TScale ScreenScale(double resolutionFactor = 1.0);
 
+struct TBuildScale;
+// The scale and device pixel ratio for the primary screen as Qt draws it
+// now (ChooseBuildScale in toolkit/platform/placement.h): a ratio below the
+// screen's asks for Qt's ratio to be given up before any window is made.
+TBuildScale ScreenBuildScale(double resolutionFactor = 1.0);
+
 // A scale factor asked for in QT_SCALE_FACTOR, split in two: Qt draws whole
 // device pixel ratios crisply, but at a fractional one it places glyphs
 // hinted for one size on the advances of another and breaks one-pixel

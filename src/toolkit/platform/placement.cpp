@@ -54,6 +54,15 @@ QPoint OffsetOnScreen(QPoint offsetInScreenPixels, QPoint screenCorner, double d
                                  int(std::lround(offsetInScreenPixels.y() / ratio)));
 }
 
+QRect InScreenPixels(const QRect& rect, QPoint screenCorner, double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const auto times = [ratio](int value) { return int(std::lround(value * ratio)); };
+    const QPoint offset = rect.topLeft() - screenCorner;
+    return QRect(screenCorner + QPoint(times(offset.x()), times(offset.y())),
+                 QSize(times(rect.width()), times(rect.height())));
+}
+
 TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
                     const QMargins& frame, const TLineHeightMeasure& lineHeightOf)
 {
@@ -74,6 +83,19 @@ TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QS
         scale = ScaleFor(candidate, lineHeightOf);
     }
     return scale;
+}
+
+TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+                             const TLineHeightMeasure& lineHeightOf)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const TScale own = ScaleFor(ppi, lineHeightOf);
+    const QSize outer = own.Size(clientAt96).grownBy(FrameAllowance(ratio));
+    if (ratio <= 1.0 || (outer.width() <= workArea.width() && outer.height() <= workArea.height()))
+        return {FittingScale(ppi, ratio, clientAt96, workArea, FrameAllowance(ratio), lineHeightOf), ratio};
+    const QSize pixels(int(std::lround(workArea.width() * ratio)), int(std::lround(workArea.height() * ratio)));
+    return {FittingScale(int(std::lround(ppi * ratio)), 1.0, clientAt96, pixels, FrameAllowance(1.0), lineHeightOf),
+            1.0};
 }
 
 }  // namespace zelvanor

@@ -62,6 +62,11 @@ QRect PlaceForShowing(const QRect& outer, const QRect& activeOuter, std::span<co
 // divided by its device pixel ratio. The nearest point Qt can address.
 QPoint OffsetOnScreen(QPoint offsetInScreenPixels, QPoint screenCorner, double devicePixelRatio);
 
+// A rectangle in Qt's coordinates on a screen, in screen pixels: the
+// screen's corner stays, distances and sizes are multiplied by its device
+// pixel ratio (OffsetOnScreen the other way).
+QRect InScreenPixels(const QRect& rect, QPoint screenCorner, double devicePixelRatio);
+
 // The viewer opens with its outer top-left corner 53,173 screen pixels from
 // the top-left corner of the primary screen, at every scale: the place is
 // never scaled, neither by the program's scale nor by the device pixel
@@ -79,5 +84,27 @@ inline constexpr QPoint kViewerCorner{53, 173};
 // it goes.
 TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
                     const QMargins& frame, const TLineHeightMeasure& lineHeightOf);
+
+// What both windows are built at: the program's scale and the device pixel
+// ratio Qt draws them at.
+struct TBuildScale {
+    TScale Scale;
+    double DevicePixelRatio = 1.0;
+    friend bool operator==(const TBuildScale&, const TBuildScale&) = default;
+};
+
+// The scale and device pixel ratio for a screen that Qt draws at a whole
+// device pixel ratio, its resolution and work area given in Qt's
+// coordinates: the scale of the resolution at that ratio, while the window
+// built at it fits the work area with its frame (Qt then doubles or triples
+// a window that looks as it does at that resolution). Where it does not fit
+// and the ratio is above 1, Qt's ratio is given up: the window is built at
+// one device pixel per screen pixel, at the largest scale that fits the
+// screen's pixels (FittingScale at the resolution times the ratio), so that
+// its letters are hinted and placed for the size they are drawn at, as at
+// 120 or 144 ppi, rather than Qt drawing a smaller window at a fractional
+// size. At ratio 1 it is FittingScale.
+TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+                             const TLineHeightMeasure& lineHeightOf);
 
 }  // namespace zelvanor

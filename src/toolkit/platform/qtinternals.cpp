@@ -1,8 +1,11 @@
 #include "toolkit/platform/qtinternals.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVariant>
 #include <QWindow>
+#include <dlfcn.h>
 
 namespace zelvanor::qtinternals {
 namespace {
@@ -22,6 +25,8 @@ constexpr TQtInternal kInternals[] = {
      "src/plugins/platforms/xcb/qxcbwindow.cpp, QXcbWindow::setWindowIconText", 6, 4, 2},
     {"accessibility factories kept once", "src/gui/accessible/qaccessible.cpp, QAccessible::installFactory", 6, 4,
      2},
+    {"Qt's global scale factor set once the application exists",
+     "src/gui/kernel/qhighdpiscaling.cpp, QHighDpiScaling::setGlobalFactor and m_factor", 6, 4, 2},
     {"nothing drawn on 8-bit screens", "found by trying; toolkit/platform/display.h, kLeastScreenDepth", 6, 4, 2},
     {"crisp text garbled in 16-bit window images",
      "found by trying; toolkit/platform/display.h, PaintsThroughDeepImage", 6, 4, 2},
@@ -59,6 +64,29 @@ void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, c
 {
     palette.setColor(QPalette::Inactive, QPalette::Highlight, background);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+}
+
+bool DrawOneDevicePixelPerPixel()
+{
+    using TSetGlobalFactor = void (*)(double);
+    const auto setGlobalFactor =
+        reinterpret_cast<TSetGlobalFactor>(dlsym(RTLD_DEFAULT, "_ZN15QHighDpiScaling15setGlobalFactorEd"));
+    const auto* globalFactor = static_cast<const double*>(dlsym(RTLD_DEFAULT, "_ZN15QHighDpiScaling8m_factorE"));
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!setGlobalFactor || !globalFactor || !primary || !QGuiApplication::allWindows().isEmpty())
+        return false;
+    const double was = *globalFactor;
+    const double ratio = primary->devicePixelRatio();
+    if (ratio == 1.0)
+        return true;
+    setGlobalFactor(was / ratio);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->devicePixelRatio() != 1.0) {
+            setGlobalFactor(was);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace zelvanor::qtinternals

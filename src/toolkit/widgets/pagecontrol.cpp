@@ -9,13 +9,6 @@
 
 namespace zelvanor {
 
-namespace {
-
-constexpr int kArrowWidth = 16;
-constexpr int kArrowHeight = 18;
-
-}  // namespace
-
 TPageControl::TPageControl(QWidget* parent)
     : QWidget(parent),
       tabClip_(new QWidget(this)),
@@ -62,7 +55,7 @@ TPageControl::TPageControl(QWidget* parent)
 
 int TPageControl::TabRoom() const
 {
-    return width() - 2 * kArrowWidth;
+    return width() - 2 * arrowSize_.width();
 }
 
 bool TPageControl::Fits(int first, int last) const
@@ -115,9 +108,10 @@ void TPageControl::LayOutTabRow()
     tabClip_->setGeometry(0, 0, room, rowHeight);
     const int offset = tabBar_->count() > 0 ? tabBar_->tabRect(firstVisible_).left() : 0;
     tabBar_->setGeometry(-offset, 0, qMax(full, room + offset), rowHeight);
-    const int arrowTop = qMax(0, tabRowHeight_ - kArrowHeight);
-    leftArrow_->setGeometry(width() - 2 * kArrowWidth, arrowTop, kArrowWidth, kArrowHeight);
-    rightArrow_->setGeometry(width() - kArrowWidth, arrowTop, kArrowWidth, kArrowHeight);
+    const int arrowTop = qMax(0, tabRowHeight_ - arrowSize_.height());
+    const int arrowWidth = arrowSize_.width();
+    leftArrow_->setGeometry(width() - 2 * arrowWidth, arrowTop, arrowWidth, arrowSize_.height());
+    rightArrow_->setGeometry(width() - arrowWidth, arrowTop, arrowWidth, arrowSize_.height());
     leftArrow_->setVisible(overflow);
     rightArrow_->setVisible(overflow);
     leftArrow_->setEnabled(firstVisible_ > 0);
@@ -127,6 +121,8 @@ void TPageControl::LayOutTabRow()
 void TPageControl::SetScale(const TScale& scale)
 {
     tabRowHeight_ = scale(kTabRowHeight);
+    // The arrows grow with the row; the style draws their glyphs to fit.
+    arrowSize_ = scale.Size(kArrowSize);
     pageMargins_ = scale.Margins(kPageMargins);
     LayOut();
 }

@@ -19,11 +19,13 @@ public:
     // The display area of a page, inside the control.
     static constexpr int kTabRowHeight = 20;
     static constexpr QMargins kPageMargins{4, 24, 4, 4};
+    // Each of the two arrows that scroll the row, at its right end.
+    static constexpr QSize kArrowSize{16, 18};
 
     explicit TPageControl(QWidget* parent);
 
-    // Scales the tab row and the display area's margins; set it before
-    // adding pages.
+    // Scales the tab row, its arrows and the display area's margins; set it
+    // before adding pages.
     void SetScale(const TScale& scale);
 
     // Adds a page with its tab; the page widget is re-parented and sized to
@@ -72,6 +74,7 @@ private:
     QToolButton* rightArrow_;
     int firstVisible_ = 0;
     int tabRowHeight_ = kTabRowHeight;
+    QSize arrowSize_ = kArrowSize;
     QMargins pageMargins_ = kPageMargins;
     std::vector<QWidget*> pages_;
     int active_ = -1;
