@@ -76,8 +76,9 @@ QPoint TestMonkey::RandomPoint(const QWidget* w)
 void TestMonkey::randomInput()
 {
     SetUpApplication(*qApp);
+    // Seeds take all 32 bits, so the one printed is read back as unsigned.
     const quint32 seed = qEnvironmentVariableIsSet("ZELVANOR_MONKEY_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ZELVANOR_MONKEY_SEED"))
+                             ? qgetenv("ZELVANOR_MONKEY_SEED").trimmed().toUInt()
                              : QRandomGenerator::system()->generate();
     const int events = qEnvironmentVariableIsSet("ZELVANOR_MONKEY_EVENTS")
                            ? qEnvironmentVariableIntValue("ZELVANOR_MONKEY_EVENTS")
