@@ -289,7 +289,7 @@ void TTextBlock::DrawSelectedText(const QRegion& region)
 // selection comes, goes, grows or shrinks, while the block fills whole lines
 // and reads how far across from the control's drawing: the block repaints
 // all of its lines whenever the selection shown changes. A block is a few
-// lines high, so this costs no more than repainting the changed lines.
+// lines high: repainting all of it costs little.
 void TTextBlock::RepaintSelection()
 {
     viewport()->update();
