@@ -40,6 +40,7 @@
 #include "toolkit/widgets/textblock.h"
 #include "toolkit/widgets/textview.h"
 #include "fakes.h"
+#include "repaint.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
@@ -187,6 +188,8 @@ private Q_SLOTS:
     void selectionShownOnlyWhileFocused();
     void selectionFillsWholeLines_data();
     void selectionFillsWholeLines();
+    void selectionLeavesNothingStale_data();
+    void selectionLeavesNothingStale();
 
     // The button
     void buttonLook();
@@ -1175,6 +1178,60 @@ void TestElements::selectionFillsWholeLines()
             QVERIFY(columns.last() + 1 >= qCeil(line.Right));
     }
     QVERIFY(filledLines >= 1);
+}
+
+void TestElements::selectionLeavesNothingStale_data()
+{
+    // A click into the block, then keys as the window gets them ("click"
+    // clicks into the block again, "away" activates the viewer, "back" the
+    // main window again).
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("growing line by line from the top") << kTk65600b << "Memo46"
+        << QStringList{"Ctrl+Home", "Shift+Down", "Shift+Down", "Shift+Down"};
+    QTest::newRow("shrinking line by line from the bottom") << kTk65600b << "Memo46"
+        << QStringList{"Ctrl+A", "Shift+Up", "Shift+Up", "Shift+Up"};
+    QTest::newRow("shrinking letter by letter") << kTk65600b << "Memo46"
+        << QStringList{"Ctrl+Home", "Shift+Down", "Shift+Down", "Shift+Left", "Shift+Left", "Shift+Right"};
+    QTest::newRow("cleared by a click") << kEmif07 << "Memo50" << QStringList{"Ctrl+A", "click"};
+    QTest::newRow("cleared by a caret key") << kEmif07 << "Memo50" << QStringList{"Ctrl+A", "Down"};
+    QTest::newRow("hidden by Tab to the button") << kTk65600b << "Memo46" << QStringList{"Ctrl+A", "Tab"};
+    QTest::newRow("hidden and shown again with the window's activation") << kTk65600b << "Memo46"
+        << QStringList{"Ctrl+A", "away", "back"};
+    QTest::newRow("scrolled by the selection") << kTk65600b << "Memo41"
+        << QStringList{"Ctrl+Home", "Shift+Down", "Shift+Down", "Shift+Up", "Shift+Up"};
+}
+
+// However a selection grows, shrinks, goes or is hidden, what the window
+// shows is what a full repaint of it draws.
+void TestElements::selectionLeavesNothingStale()
+{
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    QFETCH(QStringList, steps);
+    ShowPage(page);
+    TTextBlock* memo = Block(qPrintable(name));
+    QVERIFY(memo);
+    QWindow* window = form_->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, QPoint(10, 6)));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QVERIFY(!StalePixels(form_.get()));
+    for (const QString& step : steps) {
+        if (step == u"click") {
+            QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+        } else if (step == u"away" || step == u"back") {
+            QWidget* active = step == u"away" ? static_cast<QWidget*>(viewer_.get()) : form_.get();
+            active->show();
+            active->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(active));
+        } else {
+            const QKeyCombination key = QKeySequence::fromString(step)[0];
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        }
+        const std::optional<TStalePixels> stale = StalePixels(form_.get());
+        QVERIFY2(!stale, qPrintable(QStringLiteral("after %1: %2").arg(step, stale ? stale->Describe() : QString())));
+    }
 }
 
 // ---------------------------------------------------------------- the button

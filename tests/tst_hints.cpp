@@ -116,6 +116,8 @@ private Q_SLOTS:
     void hintGoesOnInput();
     void clickedHintReturnsWithNextMovement();
     void handOverToNeighbourIsInstant();
+    void handOverSurvivesTheGap_data();
+    void handOverSurvivesTheGap();
     void captionsWithoutHintShowNone_data();
     void captionsWithoutHintShowNone();
     void leavingTheWindowHides();
@@ -217,10 +219,22 @@ void TestHints::rules_data()
         << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Cancel(), Over(B, 1, Waiting)};
     QTest::newRow("losing the activation ends the hand-over")
         << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Deactivate(), Activate(), Over(B, 1, Waiting)};
-    QTest::newRow("a place without a hint between ends the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Over(B, 1, Waiting)};
-    QTest::newRow("leaving the windows ends the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Gone(), Over(B, 1, Waiting)};
+    QTest::newRow("a place without a hint between keeps the hand-over")
+        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Over(B, 1, Showing, B)};
+    QTest::newRow("a long way without a hint after the time-out keeps the hand-over")
+        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Over(N, 1, Idle), Wait(5000, Idle),
+                   Over(N, 40, Idle), Wait(5000, Idle), Over(B, 1, Showing, B)};
+    QTest::newRow("leaving the windows keeps the hand-over")
+        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Gone(), Over(B, 1, Showing, B)};
+    QTest::newRow("back on the same element after a gap waits")
+        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Over(A, 1, Waiting),
+                   Wait(500, Showing, A), Over(N, 2, Idle), Over(B, 1, Showing, B)};
+    QTest::newRow("a click in the gap ends the hand-over")
+        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Cancel(), Over(N, 2, Idle),
+                   Over(B, 1, Waiting), Wait(500, Showing, B)};
+    QTest::newRow("losing the activation in the gap ends the hand-over")
+        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Deactivate(), Activate(),
+                   Over(B, 1, Waiting)};
 
     // Only while the application is active.
     QTest::newRow("inactive: no hint")
@@ -602,6 +616,85 @@ void TestHints::handOverToNeighbourIsInstant()
     QCOMPARE(HintText(), QStringLiteral("Пополнение wmr через смс"));
 }
 
+void TestHints::handOverSurvivesTheGap_data()
+{
+    // What happens while the pointer is over the group box's background
+    // between the purses: "" nothing, "timeout" the first hint goes by
+    // time-out, "wait" a long rest, or one of the inputs that end the
+    // hand-over.
+    QTest::addColumn<QString>("onTheWay");
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("gliding while the hint shows") << "" << true;
+    QTest::newRow("gliding after the time-out") << "timeout" << true;
+    QTest::newRow("resting on the way") << "wait" << true;
+    QTest::newRow("a click on the way") << "click" << false;
+    QTest::newRow("a key on the way") << "key" << false;
+    QTest::newRow("the wheel on the way") << "wheel" << false;
+    QTest::newRow("losing the activation on the way") << "deactivate" << false;
+}
+
+// Gliding from one purse down to the next, a pixel at a time, the pointer
+// crosses the group box's background, where no hint is: the next purse's
+// hint shows on arrival all the same, unless a click, a key, the wheel or
+// losing the activation ended the hand-over on the way.
+void TestHints::handOverSurvivesTheGap()
+{
+    QFETCH(QString, onTheWay);
+    QFETCH(bool, handedOver);
+    OpenAboutPage();
+    const QPoint from = PointOn("Label_wmr");
+    const QPoint to = PointOn("Label_wmz");
+    QCOMPARE(from.x(), to.x());
+    MoveTo(from);
+    Elapse(500);
+    QVERIFY(HintVisible());
+    if (onTheWay == u"timeout") {
+        Elapse(2500);
+        QVERIFY(!HintVisible());
+    }
+    QWindow* window = form_->windowHandle();
+    const TSurface* group = Measured(form_->SurfaceOf("Label_wmz"));
+    const TPaintedItem* next = group->Item("Label_wmz");
+    int gap = 0;
+    QPoint p = from;
+    for (p += QPoint(0, 1); p != to; p += QPoint(0, 1)) {
+        const TPaintedItem* under = group->ItemAt(group->mapFrom(form_.get(), p));
+        if (under == next)
+            break;  // arrived
+        MoveTo(p);
+        if (under)
+            continue;
+        // Between the captions: no hint here.
+        QVERIFY(!HintVisible());
+        if (gap++ != 3)
+            continue;
+        if (onTheWay == u"wait") {
+            Elapse(10'000);
+        } else if (onTheWay == u"click") {
+            QTest::mouseClick(window, Qt::LeftButton, {}, p);
+        } else if (onTheWay == u"key") {
+            QTest::keyClick(window, Qt::Key_Shift);
+        } else if (onTheWay == u"wheel") {
+            QWheelEvent wheel(QPointF(p), form_->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+        } else if (onTheWay == u"deactivate") {
+            Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        }
+    }
+    QVERIFY2(gap >= 4, "the way crosses places without a hint");
+    // On the next purse's first row.
+    MoveTo(p);
+    QCOMPARE(HintVisible(), handedOver);
+    if (!handedOver) {
+        Elapse(500);
+        QVERIFY(HintVisible());
+    }
+    QCOMPARE(HintText(), QStringLiteral("click to copy"));
+    QCOMPARE(HintTopLeft(), form_->mapToGlobal(p) + QPoint(0, kStandardPointerDrop));
+}
+
 void TestHints::captionsWithoutHintShowNone_data()
 {
     QTest::addColumn<QString>("name");
@@ -620,15 +713,16 @@ void TestHints::captionsWithoutHintShowNone()
     QVERIFY(!hints_->Timer().isActive());
     Elapse(1000);
     QVERIFY(!HintVisible());
-    // Nor by hand-over from a purse: passing over it ends the hand-over.
+    // Nor by hand-over from a purse; the hand-over passes over it on to
+    // the next purse.
     MoveTo(PointOn("Label_wmr"));
     Elapse(500);
     QVERIFY(HintVisible());
     MoveTo(p);
     QVERIFY(!HintVisible());
-    MoveTo(PointOn("Label_wmz"));
+    Elapse(1000);
     QVERIFY(!HintVisible());
-    Elapse(500);
+    MoveTo(PointOn("Label_wmz"));
     QVERIFY(HintVisible());
 }
 

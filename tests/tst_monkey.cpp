@@ -1,9 +1,11 @@
 // Long random sequences of user input over both windows. After every event
-// the invariants that must always hold are checked. The seed is printed;
-// ZELVANOR_MONKEY_SEED replays a run and ZELVANOR_MONKEY_EVENTS sets its
-// length.
+// the invariants that must always hold are checked, and after every few
+// events, and at the end, each window shown is compared with a full repaint
+// of it. The seed is printed; ZELVANOR_MONKEY_SEED replays a run and
+// ZELVANOR_MONKEY_EVENTS sets its length.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QTabBar>
@@ -21,6 +23,7 @@
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"
+#include "repaint.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
@@ -28,6 +31,21 @@ using namespace zelvanor::testing;
 namespace {
 
 const QString kCopied = QStringLiteral("скопировано в буфер");
+
+// How many events pass between two comparisons of the windows with a full
+// repaint: stale pixels stay until something repaints them, so they are
+// still there to be found a few events later.
+constexpr int kRepaintCheckEvery = 10;
+
+QString KeyName(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    return QKeySequence(QKeyCombination(mods, key)).toString();
+}
+
+QString PointName(QPoint p)
+{
+    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+}
 
 }  // namespace
 
@@ -38,13 +56,16 @@ private Q_SLOTS:
     void randomInput();
 
 private:
-    void Step(int n);
+    QString Step();
     void CheckInvariants(int n, int selectedBefore);
+    void CheckRepaint(int n);
     QPoint RandomPoint(const QWidget* w);
 
     QRandomGenerator random_;
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<TForm2> viewer_;
+    // The events since the windows last matched a full repaint.
+    QStringList sinceGood_;
 };
 
 QPoint TestMonkey::RandomPoint(const QWidget* w)
@@ -55,8 +76,9 @@ QPoint TestMonkey::RandomPoint(const QWidget* w)
 void TestMonkey::randomInput()
 {
     SetUpApplication(*qApp);
+    // Seeds take all 32 bits, so the one printed is read back as unsigned.
     const quint32 seed = qEnvironmentVariableIsSet("ZELVANOR_MONKEY_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ZELVANOR_MONKEY_SEED"))
+                             ? qgetenv("ZELVANOR_MONKEY_SEED").trimmed().toUInt()
                              : QRandomGenerator::system()->generate();
     const int events = qEnvironmentVariableIsSet("ZELVANOR_MONKEY_EVENTS")
                            ? qEnvironmentVariableIntValue("ZELVANOR_MONKEY_EVENTS")
@@ -82,8 +104,10 @@ void TestMonkey::randomInput()
         // Now and then the clipboard cannot be opened.
         clipboard.Refuse = random_.bounded(4) == 0;
         const int before = form_->ListBox1->SelectedIndex();
-        Step(n);
+        sinceGood_ << QStringLiteral("%1: %2").arg(n).arg(Step());
         CheckInvariants(n, before);
+        if (!QTest::currentTestFailed() && (n % kRepaintCheckEvery == kRepaintCheckEvery - 1 || n == events - 1))
+            CheckRepaint(n);
         if (QTest::currentTestFailed()) {
             qWarning("failed after event %d of seed %u", n, seed);
             break;
@@ -98,7 +122,9 @@ void TestMonkey::randomInput()
     SetErrorPresenter(nullptr);
 }
 
-void TestMonkey::Step(int)
+// Sends one random input event (or a few that make one gesture) and says
+// what it was, in the main window's coordinates.
+QString TestMonkey::Step()
 {
     static const Qt::Key kKeys[] = {
         Qt::Key_A, Qt::Key_E, Qt::Key_I, Qt::Key_L, Qt::Key_T, Qt::Key_M, Qt::Key_F, Qt::Key_0, Qt::Key_4,
@@ -112,22 +138,40 @@ void TestMonkey::Step(int)
     };
     QWindow* window = form_->windowHandle();
     const QPoint anywhere = RandomPoint(form_.get());
+    QString what = QStringLiteral("nothing");
     switch (random_.bounded(14)) {
     case 0:
-    case 1: QTest::mouseClick(window, Qt::LeftButton, {}, anywhere); break;
-    case 2: QTest::mouseDClick(window, Qt::LeftButton, {}, anywhere); break;
-    case 3: QTest::mouseClick(window, Qt::RightButton, {}, anywhere); break;
+    case 1:
+        QTest::mouseClick(window, Qt::LeftButton, {}, anywhere);
+        what = "click at " + PointName(anywhere);
+        break;
+    case 2:
+        QTest::mouseDClick(window, Qt::LeftButton, {}, anywhere);
+        what = "double-click at " + PointName(anywhere);
+        break;
+    case 3:
+        QTest::mouseClick(window, Qt::RightButton, {}, anywhere);
+        what = "right-click at " + PointName(anywhere);
+        break;
     case 4: {  // a drag
+        const QPoint via = RandomPoint(form_.get());
+        const QPoint to = RandomPoint(form_.get());
         QTest::mousePress(window, Qt::LeftButton, {}, anywhere);
-        QTest::mouseMove(window, RandomPoint(form_.get()));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, RandomPoint(form_.get()));
+        QTest::mouseMove(window, via);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        what = "drag from " + PointName(anywhere) + " over " + PointName(via) + " to " + PointName(to);
         break;
     }
-    case 5: QTest::mouseMove(window, anywhere); break;
+    case 5:
+        QTest::mouseMove(window, anywhere);
+        what = "move to " + PointName(anywhere);
+        break;
     case 6: {  // the wheel
-        QWheelEvent wheel(anywhere, form_->mapToGlobal(anywhere), {}, QPoint(0, random_.bounded(2) ? 120 : -120),
+        const int delta = random_.bounded(2) ? 120 : -120;
+        QWheelEvent wheel(anywhere, form_->mapToGlobal(anywhere), {}, QPoint(0, delta),
                           Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(form_->childAt(anywhere) ? form_->childAt(anywhere) : form_.get(), &wheel);
+        what = QStringLiteral("wheel %1 at ").arg(delta) + PointName(anywhere);
         break;
     }
     case 7:
@@ -138,37 +182,56 @@ void TestMonkey::Step(int)
         if (key == Qt::Key_F4 && mods == Qt::AltModifier)
             break;  // would end the run
         QTest::keyClick(window, key, mods);
+        what = "key " + KeyName(key, mods);
         break;
     }
     case 10: {  // a click on a list entry or a tab
         if (random_.bounded(2)) {
-            QListWidgetItem* item = form_->ListBox1->item(random_.bounded(kPageCount));
+            const int entry = random_.bounded(kPageCount);
+            QListWidgetItem* item = form_->ListBox1->item(entry);
             QTest::mouseClick(form_->ListBox1->viewport(), Qt::LeftButton, {},
                               form_->ListBox1->visualItemRect(item).center());
+            what = QStringLiteral("click on list entry %1").arg(entry);
         } else {
             QTabBar* tabs = form_->PageControl1->TabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, RandomPoint(tabs));
+            const QPoint at = RandomPoint(tabs);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, at);
+            what = "click on the tab row at " + PointName(tabs->mapTo(form_.get(), at));
         }
         break;
     }
-    case 11: form_->resize(200 + random_.bounded(600), 150 + random_.bounded(400)); break;
+    case 11: {
+        const QSize size(200 + random_.bounded(600), 150 + random_.bounded(400));
+        form_->resize(size);
+        what = QStringLiteral("main window resized to %1x%2").arg(size.width()).arg(size.height());
+        break;
+    }
     case 12:
-        if (random_.bounded(2))
+        if (random_.bounded(2)) {
             form_->Button1Click();
-        else
+            what = "viewer opened";
+        } else {
             viewer_->close();
+            what = "viewer closed";
+        }
         break;
     case 13: {  // a click on the active page itself
         QWidget* page = form_->PageControl1->ActivePage();
         QPoint at = page->mapTo(form_.get(), RandomPoint(page));
         at = QPoint(qMin(at.x(), form_->width() - 1), qMin(at.y(), form_->height() - 1));
-        QTest::mouseClick(window, random_.bounded(5) ? Qt::LeftButton : Qt::RightButton, {}, at);
+        const bool left = random_.bounded(5);
+        QTest::mouseClick(window, left ? Qt::LeftButton : Qt::RightButton, {}, at);
+        what = (left ? "click on the page at " : "right-click on the page at ") + PointName(at);
         break;
     }
     }
-    if (random_.bounded(8) == 0 && viewer_->isVisible())
-        viewer_->resize(100 + random_.bounded(900), 100 + random_.bounded(600));
+    if (random_.bounded(8) == 0 && viewer_->isVisible()) {
+        const QSize size(100 + random_.bounded(900), 100 + random_.bounded(600));
+        viewer_->resize(size);
+        what += QStringLiteral(", viewer resized to %1x%2").arg(size.width()).arg(size.height());
+    }
     QCoreApplication::processEvents();
+    return what;
 }
 
 void TestMonkey::CheckInvariants(int, int selectedBefore)
@@ -202,6 +265,24 @@ void TestMonkey::CheckInvariants(int, int selectedBefore)
         QVERIFY2(text == u"-" || text == kCopied, qPrintable(text));
     }
     QCOMPARE(viewer_->Item("Image1")->Rect, QRect(0, 0, 641, 361));
+}
+
+// Each window shown must show what a full repaint of it draws; on a
+// failure, the events since the last time they did are listed.
+void TestMonkey::CheckRepaint(int n)
+{
+    for (QWidget* window : {static_cast<QWidget*>(form_.get()), static_cast<QWidget*>(viewer_.get())}) {
+        if (!window->isVisible() || window->isMinimized())
+            continue;
+        if (const std::optional<TStalePixels> stale = StalePixels(window)) {
+            qWarning("the events since the windows last matched a full repaint:\n  %s",
+                     qPrintable(sinceGood_.join(QStringLiteral("\n  "))));
+            QFAIL(qPrintable(QStringLiteral("after event %1, %2: %3")
+                                 .arg(n)
+                                 .arg(window->objectName(), stale->Describe())));
+        }
+    }
+    sinceGood_.clear();
 }
 
 QTEST_MAIN(TestMonkey)

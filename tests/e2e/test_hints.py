@@ -49,6 +49,47 @@ class Hints(E2ETest):
         self.app.click(*LABEL_WMZ)
         self.assertFalse(self.hint_at(LABEL_WMZ))
 
+    def glide(self, start, end):
+        """Moves the pointer a pixel at a time, as a hand on the mouse does."""
+        x, y = start
+        while (x, y) != tuple(end):
+            x += (end[0] > x) - (end[0] < x)
+            y += (end[1] > y) - (end[1] < y)
+            self.app.move(x, y)
+
+    def check_glide_hands_over(self, after_timeout):
+        # Down from the rouble purse across the 6-pixel strip of group box
+        # to the first row of the dollar purse, which starts 41 pixels into
+        # the box.
+        arrival = (LABEL_WMZ[0], GROUP[1] + 41)
+        strip = (arrival[0], arrival[1] - 1)
+        start = (LABEL_WMZ[0], LABEL_WMR[1])
+        for _ in range(3):
+            self.hover(start)
+            wait_until(lambda: self.hint_at(start), timeout=3, what="the first hint")
+            if after_timeout:
+                wait_until(lambda: not self.hint_at(start), timeout=6, what="the first hint to time out")
+            self.glide(start, strip)
+            time.sleep(0.3)
+            self.assertFalse(self.hint_at(strip), "a hint over the group box")
+            # The next hint, had it to wait, would show 500 ms after the
+            # arrival: a screenshot read before then must show it.
+            arrived = time.monotonic()
+            self.app.move(*arrival)
+            time.sleep(0.1)
+            shown = self.hint_at(arrival)
+            if time.monotonic() - arrived < 0.45:
+                self.assertTrue(shown, "no hint at once on arriving at the next purse")
+                return
+            # The screen could not be read in time to tell: again.
+        self.fail("the screen could not be read within 0.45 s of the arrival")
+
+    def test_glide_across_the_gap_hands_over(self):
+        self.check_glide_hands_over(after_timeout=False)
+
+    def test_glide_after_the_time_out_hands_over(self):
+        self.check_glide_hands_over(after_timeout=True)
+
     def test_link_caption_shows_no_hint(self):
         self.hover(LABEL56)
         time.sleep(1.2)

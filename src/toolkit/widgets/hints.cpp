@@ -32,10 +32,9 @@ void THintMachine::PointerAt(const void* element, const QString& hint, QPoint po
         return;
 
     if (!element) {
-        // Off every hinted element: whatever was up goes, and the next
-        // hint waits again.
+        // Off every hinted element: whatever was up goes. A hand-over
+        // outlasts the way across places without a hint.
         Reset();
-        handOver_ = false;
         return;
     }
     if (element == element_) {
@@ -50,7 +49,9 @@ void THintMachine::PointerAt(const void* element, const QString& hint, QPoint po
     element_ = element;
     text_ = hint;
     pointer_ = pos;
-    if (handOver_) {
+    // Handed over to another element than the one whose hint popped up
+    // last; back on that one, its hint waits again.
+    if (handOver_ && element != lastShown_) {
         Show(nowMs);
         return;
     }
@@ -60,14 +61,15 @@ void THintMachine::PointerAt(const void* element, const QString& hint, QPoint po
 
 void THintMachine::PointerGone()
 {
+    // Like any other place without a hint: the hand-over stays.
     Reset();
-    handOver_ = false;
 }
 
 void THintMachine::Cancel()
 {
     Reset();
     handOver_ = false;
+    lastShown_ = nullptr;
 }
 
 void THintMachine::SetActive(bool active)
@@ -105,6 +107,7 @@ void THintMachine::Show(qint64 nowMs)
     anchor_ = pointer_;
     deadline_ = nowMs + kShowMs;
     handOver_ = true;
+    lastShown_ = element_;
 }
 
 void THintMachine::Reset()

@@ -12,9 +12,11 @@
 // - It is not shown again while the pointer stays on the element; after a
 //   click or a key it comes back with the next movement over the element,
 //   again after the wait.
-// - Once a hint has popped up, moving straight onto another hinted element
-//   shows its hint at once, also after the first went by time-out, until a
-//   click, key, wheel or deactivation ends that.
+// - Once a hint has popped up, moving onto another hinted element shows
+//   its hint at once, also after the first went by time-out and however
+//   far the pointer travels over places without a hint (or outside the
+//   windows) on the way, until a click, key, wheel or deactivation ends
+//   that. Back on the element whose hint popped up last, it waits again.
 #pragma once
 
 #include <QFont>
@@ -54,7 +56,8 @@ public:
     // whose hint is `hint`. An element without a hint (or none at all:
     // nullptr) counts as no element.
     void PointerAt(const void* element, const QString& hint, QPoint pos, qint64 nowMs);
-    // The pointer has left every window of the application.
+    // The pointer has left every window of the application: as over a
+    // place without a hint.
     void PointerGone();
     // A mouse button, the wheel or a key was used.
     void Cancel();
@@ -88,6 +91,8 @@ private:
     std::optional<QPoint> lastPos_;
     std::optional<qint64> deadline_;
     bool handOver_ = false;
+    // The element whose hint popped up last, while the hand-over holds.
+    const void* lastShown_ = nullptr;
     bool active_ = true;
 };
 

@@ -115,6 +115,10 @@ TTextBlock::TTextBlock(const TTextContent& content, const QRect& geometry, QWidg
 
     verticalScrollBar()->setSingleStep(pitch_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TTextBlock::SnapToLine);
+    connect(this, &QTextEdit::selectionChanged, this, [this] {
+        if (selectionShown_)
+            RepaintSelection();
+    });
     moveCursor(QTextCursor::Start);
 }
 
@@ -281,6 +285,16 @@ void TTextBlock::DrawSelectedText(const QRegion& region)
     }
 }
 
+// The text control repaints only the height of the font's letters where a
+// selection comes, goes, grows or shrinks, while the block fills whole lines
+// and reads how far across from the control's drawing: the block repaints
+// all of its lines whenever the selection shown changes. A block is a few
+// lines high: repainting all of it costs little.
+void TTextBlock::RepaintSelection()
+{
+    viewport()->update();
+}
+
 void TTextBlock::keyPressEvent(QKeyEvent* event)
 {
     // Enter is taken and does nothing.
@@ -293,6 +307,8 @@ void TTextBlock::keyPressEvent(QKeyEvent* event)
 
 void TTextBlock::focusInEvent(QFocusEvent* event)
 {
+    if (!selectionShown_ && textCursor().hasSelection())
+        RepaintSelection();
     selectionShown_ = true;
     QTextEdit::focusInEvent(event);
 }
@@ -305,6 +321,8 @@ void TTextBlock::focusOutEvent(QFocusEvent* event)
         event->accept();
         return;
     }
+    if (selectionShown_ && textCursor().hasSelection())
+        RepaintSelection();
     selectionShown_ = false;
     QTextEdit::focusOutEvent(event);
 }

@@ -97,6 +97,7 @@ private:
     TSelectionFill SelectionFill() const;
     QColor SelectionColour() const;
     void DrawSelectedText(const QRegion& region);
+    void RepaintSelection();
 
     TInk colour_;
     int pitch_ = kLineHeight;
