@@ -36,6 +36,13 @@ def differing(a, b):
     return sum(p != q for p, q in zip(a, b))
 
 
+def confirmed(app):
+    """Whether the rouble purse's confirmation shows beside it in lime."""
+    shot = app.snapshot()
+    return any(shot.pixel(x, y) == LIME for x in range(GROUP[0] + 95 + 20, GROUP[0] + 95 + 100)
+               for y in range(GROUP[1] + 22 + 2, GROUP[1] + 22 + 11))
+
+
 class ClicksKeepTheFocus(E2ETest):
     def tab_row(self):
         return region(self.app.snapshot(), TAB_ROW)
@@ -51,11 +58,11 @@ class ClicksKeepTheFocus(E2ETest):
                 self.assertEqual(differing(self.tab_row(), before), 0,
                                  f"pixels of the tab row changed after a click on the {name}")
         wait_until(lambda: d.clipboard() == "R173846209358", timeout=5, what="the purse on the clipboard")
+        wait_until(lambda: confirmed(app), timeout=3, what="the confirmation beside the purse")
         # The list still has the keys: its type-ahead shows the IHF Amp page.
         app.key("i")
         wait_until(lambda: self.tab_row() != before, timeout=3, what="the list to show another page")
-        wait_until(lambda: app.pixel(GROUP[0] + 95 + 30, GROUP[1] + 22 + 6) != LIME, timeout=3,
-                   what="the About page to go")
+        wait_until(lambda: not confirmed(app), timeout=3, what="the About page to go")
 
     def test_clicks_on_a_page_that_takes_no_input_leave_the_focus_in_the_list(self):
         app = self.app
@@ -116,15 +123,14 @@ class AboutByKeyboard(E2ETest):
         self.assertEqual(self.dots_above(*purrlo), 0)
         app.key("Tab", "space")  # the rouble purse
         wait_until(lambda: d.clipboard() == "R173846209358", timeout=5, what="the rouble purse on the clipboard")
-        self.assertEqual(app.wait_pixel(GROUP[0] + 95 + 30, GROUP[1] + 22 + 6, LIME), LIME)
+        wait_until(lambda: confirmed(app), timeout=3, what="the confirmation beside the purse")
         app.key("Tab", "Return")  # the dollar purse
         wait_until(lambda: d.clipboard() == "Z280734165982", timeout=5, what="the dollar purse on the clipboard")
         app.key("Tab", "Return")  # sms2wmr
         self.wait_opened(3, "http://sms2wmr.example/index/0-10")
         # On to the list, whose Down shows the first entry's page.
         app.key("Tab", "Down")
-        wait_until(lambda: app.pixel(GROUP[0] + 95 + 30, GROUP[1] + 22 + 6) != LIME, timeout=3,
-                   what="the list to show the first entry's page")
+        wait_until(lambda: not confirmed(app), timeout=3, what="the list to show the first entry's page")
         self.assertEqual(self.opened(), ["http://forum.example/forum/member.php?u=1",
                                          "http://forum.example/forum/showthread.php?t=1",
                                          "http://sms2wmr.example/index/0-10"])
