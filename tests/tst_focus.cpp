@@ -114,6 +114,7 @@ private Q_SLOTS:
     void tabOrder();
     void ctrlTabIntoTheAboutPage();
     void focusedCaptionShowsDottedRectangle();
+    void focusedCaptionChangingItsText();
     void listShowsTheFocusOnceTheKeyboardIsUsed_data();
     void listShowsTheFocusOnceTheKeyboardIsUsed();
     void focusedCaptionIsReported();
@@ -461,6 +462,43 @@ void TestFocus::focusedCaptionShowsDottedRectangle()
     QCOMPARE(Grab(page), pageBefore);
     QCOMPARE(Grab(box), boxBefore);
     QCOMPARE(OnScreen(page), pageBefore);
+}
+
+// A focused caption whose text changes keeps its focus rectangle round its
+// new box, on screen as in a fresh drawing.
+void TestFocus::focusedCaptionChangingItsText()
+{
+    QWidget window;
+    window.resize(300, 60);
+    auto* surface = new TSurface(&window);
+    surface->setGeometry(0, 0, 300, 60);
+    int clicks = 0;
+    surface->AddCaption({.Name = QStringLiteral("Short"), .Place = {10, 10}, .Text = QStringLiteral("ab"),
+                         .OnClick = [&clicks] { ++clicks; }});
+    surface->AddCaption({.Name = QStringLiteral("Plain"), .Place = {10, 30}, .Text = QStringLiteral("no handler")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Shift, Qt::ShiftModifier);  // the keyboard is used here
+    surface->setFocus(Qt::TabFocusReason);
+    QVERIFY(surface->FocusedItem());
+    QCOMPARE(surface->FocusedItem()->Name, QStringLiteral("Short"));
+    QCOMPARE(OnScreen(surface), Grab(surface));
+
+    for (const QString& text : {QStringLiteral("a much longer text"), QStringLiteral("x")}) {
+        QVERIFY(surface->SetCaptionText("Short", text));
+        QCOMPARE(OnScreen(surface), Grab(surface));
+        // The ring's top edge spans the new box.
+        const QImage image = Grab(surface);
+        const QRect box = surface->Item("Short")->Rect;
+        int dotted = 0;
+        for (int x = box.left() - 1; x <= box.right() + 1; ++x)
+            dotted += image.pixelColor(x, box.top() - 1) == Dots(Face());
+        QVERIFY2(dotted >= (box.width() + 2) / 2, qPrintable(QString::number(dotted)));
+    }
+    QTest::keyClick(surface, Qt::Key_Space);
+    QCOMPARE(clicks, 1);
 }
 
 void TestFocus::listShowsTheFocusOnceTheKeyboardIsUsed_data()

@@ -138,8 +138,9 @@ bool TSurface::SetCaptionText(QAnyStringView name, const QString& text)
         item.Text = text;
         item.Rect = CaptionRect(old.left(), old.top(), text, CaptionFont(item));
         // With the column right of it and the row below, which its letters
-        // may reach where Qt scales the window (DrawTextLine).
-        update(old.united(item.Rect).adjusted(0, 0, 1, 1));
+        // may reach where Qt scales the window (DrawTextLine), and the ring
+        // of its focus rectangle all round.
+        update(old.united(item.Rect).adjusted(-1, -1, 1, 1));
         NotifyCaptionTextChanged(*this, std::size_t(IndexOf(&item)));
         return true;
     }
