@@ -113,6 +113,7 @@ private Q_SLOTS:
     void tabOrder_data();
     void tabOrder();
     void ctrlTabIntoTheAboutPage();
+    void focusComesBackToTheSameCaption();
     void focusedCaptionShowsDottedRectangle();
     void focusedCaptionChangingItsText();
     void listShowsTheFocusOnceTheKeyboardIsUsed_data();
@@ -401,6 +402,28 @@ void TestFocus::ctrlTabIntoTheAboutPage()
     Key(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(form_->PageControl1->ActiveIndex(), 0);
     QCOMPARE(FocusName(), QStringLiteral("TabRow"));
+}
+
+// When the window goes to the back and comes to the front again, the
+// focus is back on the caption that had it, with its mark.
+void TestFocus::focusComesBackToTheSameCaption()
+{
+    Tabs(5);  // the dollar purse
+    TSurface* box = Measured(form_->SurfaceOf("Label_wmz"));
+    const QImage focused = Grab(box);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!box->FocusedItem());
+    QCOMPARE(OnScreen(box), Grab(box));
+    QVERIFY(Grab(box) != focused);
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(FocusName(), QStringLiteral("Label_wmz"));
+    QCOMPARE(Grab(box), focused);
+    QCOMPARE(OnScreen(box), focused);
 }
 
 // ---------------------------------------------------------------- focus marks
