@@ -1520,9 +1520,9 @@ void TestElements::disabledPageRefusesInput()
     QTest::mouseMove(window, end);
     QTest::mouseRelease(window, Qt::LeftButton, {}, end);
     QTest::mouseClick(window, Qt::RightButton, {}, start);
-    // At most the row of tabs takes the focus, as a click on the page
-    // control outside its tabs may give it.
-    QVERIFY(QApplication::focusWidget() == focus || QApplication::focusWidget() == form_->PageControl1->TabBar());
+    // The page control, which gets the clicks, ignores them outside its
+    // tabs: the focus stays where it was.
+    QCOMPARE(QApplication::focusWidget(), focus);
     // Nothing is selected, no caret shows: the page looks as before.
     QCOMPARE(Grab(shown), before);
     if (auto* box = qobject_cast<TTextBlock*>(memo))

@@ -454,7 +454,9 @@ void TestMainWindow::focusFollowsOnlyFromInsideThePage_data()
     // From a text block on TK65600B to the enabled EMIF07 page: its first
     // element that can take the focus.
     QTest::newRow("to an enabled page") << 8 << "Memo41" << 9 << "Memo47";
-    QTest::newRow("to the About page") << 9 << "Memo48" << 10 << "GroupBox3";
+    // The About page itself, whose first caption the Tab key reaches
+    // ("Purrlo") then shows the focus.
+    QTest::newRow("to the About page") << 9 << "Memo48" << 10 << "TabSheet100";
     QTest::newRow("to a page that takes no input") << 10 << "GroupBox3" << 0 << "TabRow";
     QTest::newRow("focus in the list stays") << 8 << "ListBox1" << 9 << "ListBox1";
 }

@@ -111,6 +111,8 @@ public:
         state.invisible = !surface->isVisible();
         state.disabled = !surface->isEnabled();
         state.linked = item->IsLink();
+        state.focusable = item->TabStop() && surface->focusPolicy() != Qt::NoFocus;
+        state.focused = surface->FocusedItem() == item;
         return state;
     }
 
@@ -187,6 +189,16 @@ public:
     }
 
     int childCount() const override { return int(Children().size()); }
+
+    // A caption with the focus stands for its surface.
+    QAccessibleInterface* focusChild() const override
+    {
+        TSurface* surface = LiveSurface(surface_);
+        const TPaintedItem* item = surface ? surface->FocusedItem() : nullptr;
+        if (!item)
+            return QAccessibleWidget::focusChild();
+        return ItemInterface(std::size_t(item - surface->Items().data()));
+    }
 
     QAccessibleInterface* child(int index) const override
     {
@@ -432,6 +444,19 @@ void NotifyCaptionTextChanged(TSurface& surface, std::size_t item)
     if (!accessible)
         return;
     QAccessibleEvent event(accessible->ItemInterface(item), QAccessible::NameChanged);
+    if (noticeWatch)
+        noticeWatch(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void NotifyCaptionFocused(TSurface& surface, std::size_t item)
+{
+    if (!noticeWatch && !QAccessible::isActive())
+        return;
+    auto* accessible = dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
+    if (!accessible)
+        return;
+    QAccessibleEvent event(accessible->ItemInterface(item), QAccessible::Focus);
     if (noticeWatch)
         noticeWatch(&event);
     QAccessible::updateAccessibility(&event);

@@ -25,6 +25,10 @@ void InstallSurfaceAccessibility();
 // item at that index) shows a new text.
 void NotifyCaptionTextChanged(TSurface& surface, std::size_t item);
 
+// Tells assistive technology that a caption painted by the surface (its
+// item at that index) has taken the keyboard focus.
+void NotifyCaptionFocused(TSurface& surface, std::size_t item);
+
 // Change notices go to Qt, which passes them on only while assistive
 // technology listens. A watch set here sees every notice the surfaces send,
 // listened to or not; nullptr removes it.

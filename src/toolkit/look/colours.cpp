@@ -16,6 +16,7 @@ QColor ColourOf(QPalette::ColorRole role)
 void SetClassicLook(QApplication& app)
 {
     app.setStyle(new TClassicStyle);
+    WatchKeyboardUse(app);
 
     const QColor face(0xD4, 0xD0, 0xC8);
     const QColor white(0xFF, 0xFF, 0xFF);

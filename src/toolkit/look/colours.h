@@ -32,7 +32,8 @@ private:
     QPalette::ColorRole role_ = QPalette::WindowText;
 };
 
-// Installs the classic unthemed style and palette.
+// Installs the classic unthemed style and palette, and the classic rule
+// for focus marks (hidden in a window until the keyboard is used there).
 void SetClassicLook(QApplication& app);
 
 }  // namespace zelvanor

@@ -1,7 +1,8 @@
 // A framed container: an etched frame with its caption set into the top
 // edge; its elements are placed in its own coordinates. It can be given
 // the keyboard focus by its page (the button's arrow keys, a page becoming
-// active) although no key or click gives it one.
+// active) although no click gives it one, and the Tab key only when it
+// holds captions that the Tab key reaches (TSurface::FocusedItem).
 #pragma once
 
 #include "toolkit/widgets/surface.h"

@@ -6,6 +6,7 @@
 #include "toolkit/platform/clock.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
+#include "toolkit/look/style.h"
 
 namespace zelvanor {
 namespace {
@@ -190,6 +191,23 @@ void TListBox::focusInEvent(QFocusEvent* event)
     QListWidget::focusInEvent(event);
     if (SelectedIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void TListBox::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    // With the focus and no entry current yet, the list marks its first
+    // entry, where the arrow keys start, as the entry delegate marks the
+    // current one; but only once the keyboard has been used in the window,
+    // so that at start, and after mouse clicks alone, nothing shows.
+    if (!hasFocus() || currentIndex().isValid() || count() == 0 || !FocusCuesShown(this))
+        return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.rect = visualItemRect(item(0));
+    focus.state = QStyle::State_KeyboardFocusChange;
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 }  // namespace zelvanor

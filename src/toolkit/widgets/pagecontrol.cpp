@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 
@@ -23,7 +24,9 @@ TPageControl::TPageControl(QWidget* parent)
     tabBar_->setUsesScrollButtons(false);
     tabBar_->setElideMode(Qt::ElideNone);
     tabBar_->setDrawBase(false);
-    tabBar_->setFocusPolicy(Qt::StrongFocus);
+    // The Tab key reaches the row; a click gives it the focus only on a tab
+    // (eventFilter).
+    tabBar_->setFocusPolicy(Qt::TabFocus);
     // The scroll arrows are worked by the mouse only, as the classic tab
     // row's are; the Tab key passes them by.
     for (QToolButton* arrow : {leftArrow_, rightArrow_}) {
@@ -43,7 +46,10 @@ TPageControl::TPageControl(QWidget* parent)
         if (!Fits(firstVisible_, tabBar_->count() - 1))
             ScrollTabsTo(firstVisible_ + 1);
     });
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by the Tab key, as its row of tabs; a click elsewhere on the
+    // control (its pages, a page that takes no input, the scroll arrows)
+    // leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     setFocusProxy(tabBar_);
     // Tab sizes settle when the bar is polished and shown.
     tabBar_->installEventFilter(this);
@@ -87,6 +93,11 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tabBar_) {
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (tabBar_->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()) >= 0)
+                tabBar_->setFocus(Qt::MouseFocusReason);
+            break;
         case QEvent::Show:
         case QEvent::FontChange:
         case QEvent::StyleChange:
@@ -191,7 +202,9 @@ void TPageControl::SetActivePage(int index)
 
 void TPageControl::MoveFocusInto(QWidget* page)
 {
-    QWidget* firstTab = nullptr;
+    // The page itself comes first when the Tab key reaches it (for the
+    // captions painted on it).
+    QWidget* firstTab = (page->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ? page : nullptr;
     QWidget* firstAny = nullptr;
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w) || !w->isVisibleTo(page) || !w->isEnabled())

@@ -3,10 +3,13 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
 #include <utility>
 
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/look/font.h"
+#include "toolkit/look/style.h"
 #include "toolkit/pictures/picture.h"
 
 namespace zelvanor {
@@ -69,6 +72,9 @@ void TSurface::AddCaption(TCaptionItem caption)
     item.Cursor = caption.Cursor;
     item.Hint = std::move(caption.Hint);
     item.OnClick = std::move(caption.OnClick);
+    // By the Tab key only: a click on a caption leaves the focus where it is.
+    if (item.TabStop() && focusPolicy() == Qt::NoFocus)
+        setFocusPolicy(Qt::TabFocus);
     items_.push_back(std::move(item));
 }
 
@@ -132,8 +138,9 @@ bool TSurface::SetCaptionText(QAnyStringView name, const QString& text)
         item.Text = text;
         item.Rect = CaptionRect(old.left(), old.top(), text, CaptionFont(item));
         // With the column right of it and the row below, which its letters
-        // may reach where Qt scales the window (DrawTextLine).
-        update(old.united(item.Rect).adjusted(0, 0, 1, 1));
+        // may reach where Qt scales the window (DrawTextLine), and the ring
+        // of its focus rectangle all round.
+        update(old.united(item.Rect).adjusted(-1, -1, 1, 1));
         NotifyCaptionTextChanged(*this, std::size_t(IndexOf(&item)));
         return true;
     }
@@ -176,6 +183,14 @@ void TSurface::paintEvent(QPaintEvent*)
         painter.setFont(CaptionFont(item));
         painter.setPen(item.Colour.Resolve());
         DrawTextLine(painter, item.Rect, item.Text);
+    }
+    if (FocusedItem() && FocusCuesShown(this)) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = FocusRectOf(focused_);
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.backgroundColor = ColourOf(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 
@@ -225,6 +240,91 @@ void TSurface::UpdateCursor(QPoint pos)
         setCursor(item->Cursor);
     else
         unsetCursor();
+}
+
+const TPaintedItem* TSurface::FocusedItem() const
+{
+    if (focused_ < 0 || std::size_t(focused_) >= items_.size() || !hasFocus())
+        return nullptr;
+    return &items_[std::size_t(focused_)];
+}
+
+std::ptrdiff_t TSurface::NextTabStop(std::ptrdiff_t from, bool forward) const
+{
+    const auto count = std::ptrdiff_t(items_.size());
+    for (std::ptrdiff_t i = from + (forward ? 1 : -1); i >= 0 && i < count; i += forward ? 1 : -1)
+        if (items_[std::size_t(i)].TabStop())
+            return i;
+    return -1;
+}
+
+QRect TSurface::FocusRectOf(std::ptrdiff_t index) const
+{
+    if (index < 0 || std::size_t(index) >= items_.size())
+        return {};
+    return items_[std::size_t(index)].Rect.adjusted(-1, -1, 1, 1);
+}
+
+void TSurface::FocusItem(std::ptrdiff_t index)
+{
+    EnsureCaptionsMeasured();
+    update(FocusRectOf(focused_));
+    focused_ = index;
+    update(FocusRectOf(focused_));
+    if (focused_ < 0 || focusNoticePending_)
+        return;
+    // After Qt has told of the surface itself taking the focus, so that the
+    // caption is heard last.
+    focusNoticePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        focusNoticePending_ = false;
+        if (FocusedItem())
+            NotifyCaptionFocused(*this, std::size_t(focused_));
+    });
+}
+
+void TSurface::focusInEvent(QFocusEvent* event)
+{
+    // Tab comes to the first caption, Shift+Tab to the last; the window
+    // coming back to the front returns to the caption that had the focus.
+    std::ptrdiff_t index = focused_;
+    if (event->reason() == Qt::BacktabFocusReason)
+        index = NextTabStop(std::ptrdiff_t(items_.size()), false);
+    else if (event->reason() == Qt::TabFocusReason || index < 0)
+        index = NextTabStop(-1, true);
+    FocusItem(index);
+}
+
+void TSurface::focusOutEvent(QFocusEvent*)
+{
+    // The caption keeps its place for the focus to come back to; its mark
+    // goes.
+    update(FocusRectOf(focused_));
+}
+
+bool TSurface::focusNextPrevChild(bool next)
+{
+    if (FocusedItem()) {
+        if (const std::ptrdiff_t to = NextTabStop(focused_, next); to >= 0) {
+            FocusItem(to);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TSurface::keyPressEvent(QKeyEvent* event)
+{
+    const TPaintedItem* item = FocusedItem();
+    const bool click = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!item || !click || modifiers != Qt::NoModifier || !TakesClicks()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A held key clicks once.
+    if (!event->isAutoRepeat())
+        Run(item->OnClick);
 }
 
 }  // namespace zelvanor

@@ -73,6 +73,9 @@ struct TPaintedItem {
     bool IsCaption() const { return Kind == TKind::Caption; }
     bool IsPicture() const { return Kind == TKind::Picture; }
     bool Clickable() const { return bool(OnClick); }
+    // A caption with a click handler is reached by the Tab key, and Space
+    // or Enter on it does what a click does.
+    bool TabStop() const { return IsCaption() && Clickable(); }
     // A caption that opens something, as its pointer shows: a link.
     bool IsLink() const { return IsCaption() && Clickable() && Cursor == Qt::PointingHandCursor; }
 
@@ -137,6 +140,13 @@ public:
     // takes no clicks.
     bool ClickCaption(QAnyStringView name);
 
+    // The caption that has the keyboard focus: while the surface has it,
+    // one of its captions that the Tab key reaches; none otherwise. A
+    // surface with such captions takes the focus by the Tab key only,
+    // never by a click; Tab and Shift+Tab go from caption to caption in
+    // creation order, and on past the first and the last.
+    const TPaintedItem* FocusedItem() const;
+
     // The box of a caption showing the given text: as wide as the text
     // measured on one line (trailing spaces included; an empty text
     // measures as one space), one line of the font high.
@@ -153,6 +163,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // Paints the surface's own background and decoration; the default fills
     // it with the button face colour.
@@ -162,12 +176,23 @@ private:
     std::ptrdiff_t IndexOf(const TPaintedItem* item) const;
     void UpdateCursor(QPoint pos);
     static void Run(const std::function<void()>& onClick);
+    // The next caption the Tab key reaches after the item at an index
+    // (before it, going back), or -1; from -1 forward, or from the item
+    // count back, the first or the last.
+    std::ptrdiff_t NextTabStop(std::ptrdiff_t from, bool forward) const;
+    // Moves the focus to the caption at an index: its mark shows, that of
+    // the caption before goes, and assistive technology hears of it.
+    void FocusItem(std::ptrdiff_t index);
+    // The dotted focus rectangle of a caption: just outside its box.
+    QRect FocusRectOf(std::ptrdiff_t index) const;
 
     QFont captionFont_;
     int linePitch_;
     std::vector<TPaintedItem> items_;
     std::size_t measured_ = 0;  // items_ before this index have their final Rect
     std::ptrdiff_t pressed_ = -1;  // the item a left press went to
+    std::ptrdiff_t focused_ = -1;  // the caption with the focus, kept while the surface has none
+    bool focusNoticePending_ = false;
 };
 
 }  // namespace zelvanor
