@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
-#include <QWindowStateChangeEvent>
 
 #include "Imgview.h"
 #include "catalogue/addresses.h"
@@ -20,6 +19,15 @@
 namespace zelvanor {
 
 TForm1* Form1 = nullptr;
+
+unsigned TSizeStateRule::Refused(unsigned states)
+{
+    constexpr unsigned kMaximised = x11::MaximisedVertically | x11::MaximisedHorizontally;
+    if (launcherMaximized_ && (states & kMaximised) == kMaximised)
+        return states & x11::FullScreen;
+    launcherMaximized_ = false;
+    return states & (kMaximised | x11::FullScreen);
+}
 
 TForm1::TForm1(QWidget* parent) : TForm1(ScreenScale(), parent) {}
 
@@ -60,6 +68,14 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     setTabOrder(ListBox1, PageControl1);
     connect(ListBox1, &TListBox::SelectionReported, this, [this] { RunHandler([this] { ListBox1Click(); }); });
     ListBox1->setFocus(Qt::OtherFocusReason);
+
+    // Window managers that ignore the missing maximise button still
+    // maximise the window (and some offer to maximise it in one direction
+    // only, which Qt does not report). On X11 such a state is given back the
+    // moment the X server announces it, before the window is repainted at
+    // the larger size, so that the larger frame shows as briefly as can be.
+    sizeStatesFromX11_ = x11::WatchSizeStates(
+        *this, [this](unsigned states) { x11::RemoveSizeStates(*this, sizeRule_.Refused(states)); });
 }
 
 TForm1::~TForm1()
@@ -188,19 +204,23 @@ void TForm1::CopyPurse(std::string_view purse, std::string_view indicator)
 void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
+    if (event->type() != QEvent::WindowStateChange || sizeStatesFromX11_)
         return;
-    if (!(windowState() & Qt::WindowMaximized)) {
-        launcherMaximize_ = false;
+    // Elsewhere (Wayland, where Qt may draw the title bar with a maximise
+    // button of its own) Qt's window state tells: maximised in both
+    // directions, or full-screen. Given back once the change has settled.
+    const Qt::WindowStates now = windowState();
+    const unsigned refused = sizeRule_.Refused(
+        (now & Qt::WindowMaximized ? x11::MaximisedVertically | x11::MaximisedHorizontally : 0u)
+        | (now & Qt::WindowFullScreen ? x11::FullScreen : 0u));
+    if (!refused)
         return;
-    }
-    if (launcherMaximize_)
-        return;
-    // Window managers that ignore the missing maximise button still offer
-    // it: undo such a maximise once the state change has settled.
-    QTimer::singleShot(0, this, [this] {
-        if (windowState() & Qt::WindowMaximized && !launcherMaximize_)
-            setWindowState(windowState() & ~Qt::WindowMaximized);
+    const Qt::WindowStates taken =
+        (refused & x11::MaximisedVertically ? Qt::WindowMaximized : Qt::WindowNoState)
+        | (refused & x11::FullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+    QTimer::singleShot(0, this, [this, taken] {
+        if (windowState() & taken)
+            setWindowState(windowState() & ~taken);
     });
 }
 

@@ -21,6 +21,21 @@ class TPageControl;
 class TShellOpener;
 class TSurface;
 
+// What the main window gives back of the size states the window manager
+// gives it (x11::TSizeState bits): the user may not maximise it, in one
+// direction or both, nor make it fill the screen. Only the launcher may
+// start it maximised; that stands until the window is first seen
+// otherwise (the user restored it), and from then on the rule holds.
+class TSizeStateRule {
+public:
+    void AllowLauncherMaximize() { launcherMaximized_ = true; }
+    // The states to take from a window that has `states` now.
+    unsigned Refused(unsigned states);
+
+private:
+    bool launcherMaximized_ = false;
+};
+
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -53,9 +68,9 @@ public:
     void SetServices(TClipboard& clipboard, TShellOpener& opener);
     void SetTypeAheadClock(const TClock& clock);
 
-    // Lets the next maximise through: the launcher may start the window
-    // maximised, which the user cannot do.
-    void AllowLauncherMaximize() { launcherMaximize_ = true; }
+    // Lets the launcher's maximise through, until the window is restored:
+    // the launcher may start the window maximised, which the user cannot do.
+    void AllowLauncherMaximize() { sizeRule_.AllowLauncherMaximize(); }
 
     // Handlers.
     void ListBox1Click();
@@ -81,7 +96,9 @@ private:
     QPointer<TForm2> viewer_;
     TClipboard* clipboard_;
     TShellOpener* opener_;
-    bool launcherMaximize_ = false;
+    TSizeStateRule sizeRule_;
+    // Whether the size states come from the X server (else from Qt).
+    bool sizeStatesFromX11_ = false;
 };
 
 // The single instance, set while it exists.
