@@ -12,6 +12,7 @@
 #include "main.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/clock.h"
+#include "toolkit/platform/x11window.h"
 #include "pagebuilder.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
@@ -26,6 +27,7 @@ constexpr int kAbout = 10;
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<int>)
+Q_DECLARE_METATYPE(QList<unsigned>)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -59,7 +61,11 @@ private Q_SLOTS:
     void pageControlWithAnyNumberOfPages_data();
     void pageControlWithAnyNumberOfPages();
     void resizingMovesNothing();
+    void maximiseIsUndone_data();
     void maximiseIsUndone();
+    void launcherMaximiseLastsUntilRestored();
+    void sizeStateRule_data();
+    void sizeStateRule();
 
 private:
     void TypeKeys(const QString& keys, qint64 pauseMs);
@@ -560,12 +566,82 @@ void TestMainWindow::resizingMovesNothing()
     }
 }
 
+void TestMainWindow::maximiseIsUndone_data()
+{
+    QTest::addColumn<Qt::WindowStates>("state");
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("full-screen") << Qt::WindowStates(Qt::WindowFullScreen);
+    QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// Where Qt's window state is all there is (Wayland, offscreen), a maximise
+// or full screen is given back; twice in a row as well.
 void TestMainWindow::maximiseIsUndone()
 {
+    QFETCH(Qt::WindowStates, state);
     QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        form_->setWindowState(state);
+        QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
+        QCOMPARE(form_->size(), QSize(594, 373));
+    }
+}
+
+// The launcher may start the window maximised; once the user has restored
+// it, it cannot be maximised again.
+void TestMainWindow::launcherMaximiseLastsUntilRestored()
+{
+    form_->hide();
+    form_->AllowLauncherMaximize();
+    ShowMainWindow(*form_, TShowCommand::Maximized);
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTest::qWait(50);
+    QCOMPARE(form_->windowState(), Qt::WindowMaximized);
+    form_->setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
     form_->setWindowState(Qt::WindowMaximized);
-    QTRY_VERIFY(!(form_->windowState() & Qt::WindowMaximized));
+    QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
+}
+
+void TestMainWindow::sizeStateRule_data()
+{
+    // Each row: whether the launcher asked for a maximised start, the size
+    // states the window is seen in one after the other, and what the rule
+    // takes away each time.
+    QTest::addColumn<bool>("launcher");
+    QTest::addColumn<QList<unsigned>>("seen");
+    QTest::addColumn<QList<unsigned>>("refused");
+    constexpr unsigned V = x11::MaximisedVertically, H = x11::MaximisedHorizontally, F = x11::FullScreen;
+    QTest::newRow("normal") << false << QList<unsigned>{0, 0} << QList<unsigned>{0, 0};
+    QTest::newRow("every maximise, every time") << false << QList<unsigned>{V, H, V | H, V, V | H}
+                                                << QList<unsigned>{V, H, V | H, V, V | H};
+    QTest::newRow("full screen, also maximised") << false << QList<unsigned>{F, F | V | H}
+                                                 << QList<unsigned>{F, F | V | H};
+    QTest::newRow("launcher: maximised until restored")
+        << true << QList<unsigned>{V | H, V | H, 0, V | H, H} << QList<unsigned>{0, 0, 0, V | H, H};
+    QTest::newRow("launcher: half restored ends it") << true << QList<unsigned>{V | H, V, V | H}
+                                                     << QList<unsigned>{0, V, V | H};
+    QTest::newRow("launcher: never full screen") << true << QList<unsigned>{V | H | F, V | H}
+                                                 << QList<unsigned>{F, 0};
+    QTest::newRow("launcher: a window manager that starts it normal")
+        << true << QList<unsigned>{0, V | H} << QList<unsigned>{0, V | H};
+    QTest::newRow("launcher: maximised in one direction is not the launcher's")
+        << true << QList<unsigned>{V, V | H} << QList<unsigned>{V, V | H};
+}
+
+void TestMainWindow::sizeStateRule()
+{
+    QFETCH(bool, launcher);
+    QFETCH(QList<unsigned>, seen);
+    QFETCH(QList<unsigned>, refused);
+    TSizeStateRule rule;
+    if (launcher)
+        rule.AllowLauncherMaximize();
+    QList<unsigned> taken;
+    for (unsigned states : seen)
+        taken.push_back(rule.Refused(states));
+    QCOMPARE(taken, refused);
 }
 
 QTEST_MAIN(TestMainWindow)
