@@ -1,13 +1,16 @@
-"""Drives the real zelvanor binary on a private X display (Xvfb + openbox),
-with xdotool for input, xwininfo/xprop for window facts, xclip for the
-clipboard and ImageMagick's import for screenshots."""
+"""Drives the real zelvanor binary on a private X display (Xvfb with a
+window manager: openbox, or mutter, kwin_x11 or xfwm4 as GNOME, KDE and Xfce
+run them), with xdotool for input, xwininfo/xprop for window facts, xclip for
+the clipboard and ImageMagick's import for screenshots."""
 
 import ctypes
 import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -25,6 +28,31 @@ def end_process(proc, grace=5.0):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+
+
+def end_group(proc, grace=5.0):
+    """Ends a process started in a session of its own together with whatever
+    it started there (a bus and the services it activated), and reaps it.
+    The leader is reaped last: while it is unreaped its id names no one else."""
+    def exited():
+        try:
+            return os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+        except ChildProcessError:
+            return True
+
+    if proc.returncode is None:
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        deadline = time.monotonic() + grace
+        while not exited() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    proc.wait()
 
 
 def wait_until(predicate, timeout=30.0, interval=0.05, what="condition"):
@@ -84,20 +112,90 @@ def _xlibs():
     return _xlibs.libs
 
 
+# The window managers a desktop can run, as the desktops start them: the
+# command, its session bus and what else it needs besides the display.
+# Compositing stays off where a switch exists (kwin_x11, xfwm4): it only adds
+# drawing through a software GL on these machines; mutter composites always.
+# xfwm4's bus activates nothing: with its settings daemon started on demand
+# it reloads its theme a dozen times and takes 3-6 s to come up, with the
+# same default settings either way. kwin_x11 needs the services (its global
+# shortcuts, Alt+Tab among them, come from kglobalaccel5).
+WINDOW_MANAGERS = {
+    "openbox": {"command": ["openbox"], "bus": None, "env": {}},
+    "mutter": {"command": ["mutter", "--x11", "--replace"], "bus": "session", "env": {}},
+    "kwin_x11": {"command": ["kwin_x11"], "bus": "session", "env": {"KWIN_COMPOSE": "N"}},
+    "xfwm4": {"command": ["xfwm4", "--compositor=off"], "bus": "bare", "env": {"NO_AT_BRIDGE": "1"}},
+}
+
+# A session bus on which no service is started on demand.
+BARE_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def window_managers():
+    """The window managers the window cases run on: all of them, or the ones
+    named (comma-separated) in ZELVANOR_E2E_WINDOW_MANAGERS."""
+    chosen = os.environ.get("ZELVANOR_E2E_WINDOW_MANAGERS", "")
+    names = [n.strip() for n in chosen.split(",") if n.strip()] or list(WINDOW_MANAGERS)
+    unknown = [n for n in names if n not in WINDOW_MANAGERS]
+    if unknown:
+        raise ValueError(f"unknown window manager(s): {', '.join(unknown)}")
+    return names
+
+
+def on_every_window_manager(cls):
+    """Class decorator: the test case runs on openbox as it is, and once more
+    on each other window manager as a subclass named CaseName_wm (mutter,
+    kwin_x11, xfwm4), placed beside it in its module for the test loader.
+    ZELVANOR_E2E_WINDOW_MANAGERS narrows the set."""
+    module = sys.modules[cls.__module__]
+    names = window_managers()
+    for name in names:
+        if name == "openbox":
+            continue
+        sub = type(f"{cls.__name__}_{name}", (cls,), {"window_manager": name, "__module__": cls.__module__,
+                                                       "__unittest_skip__": False})
+        sub.__qualname__ = sub.__name__
+        setattr(module, sub.__name__, sub)
+    if "openbox" not in names:
+        # Only the chosen ones run: the openbox class itself is left out.
+        cls.__unittest_skip__ = True
+        cls.__unittest_skip_why__ = "openbox not among ZELVANOR_E2E_WINDOW_MANAGERS"
+    return cls
+
+
 class Desktop:
     """A private X server with a window manager."""
 
     def __init__(self, width=1024, height=768, depth=24, dpi=None, wm=True):
         """A width x height screen of the given depth; dpi, when given, is
         set as Xft.dpi (as desktops say 125 %, 150 %) before anything starts;
-        wm=False leaves the screen without a window manager."""
+        wm names the window manager (a key of WINDOW_MANAGERS; True is
+        openbox), wm=False leaves the screen without one."""
         self.number = None
         self.display = None
         self.size = (width, height)
         self.depth = depth
         self.dpi = dpi
-        self.wm = wm
+        self.wm = "openbox" if wm is True else (wm or None)
+        if self.wm and self.wm not in WINDOW_MANAGERS:
+            raise ValueError(f"unknown window manager {self.wm}")
         self.procs = []
+        self.home = None
+        self.bus = None
+        self.wm_proc = None
+        self.wm_log = None
 
     def __enter__(self):
         try:
@@ -130,22 +228,92 @@ class Desktop:
             self.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n")
         if not self.wm:
             return
-        wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, what="openbox")
+        spec = WINDOW_MANAGERS[self.wm]
+        if spec["bus"]:
+            self._start_session(spec["bus"])
+        self.wm_log = tempfile.TemporaryFile("w+")
+        # In a session of its own, so that whatever it starts ends with it.
+        self.wm_proc = subprocess.Popen(spec["command"], env=self.env(spec["env"]), stdin=subprocess.DEVNULL,
+                                        stdout=self.wm_log, stderr=subprocess.STDOUT, start_new_session=True)
+        wait_until(self._wm_ready, what=self.wm)
+
+    def _start_session(self, bus):
+        """What mutter, kwin_x11 and xfwm4 find in a desktop session: a
+        session bus of its own (the services it activates are children of
+        that bus) and private runtime, configuration and cache folders, so
+        that nothing is read from or written to the user's."""
+        self.home = tempfile.mkdtemp(prefix=f"zelvanor-e2e-{self.wm}-")
+        for sub in ("runtime", "config", "cache", "data"):
+            os.makedirs(os.path.join(self.home, sub), mode=0o700)
+        address = f"unix:path={self.home}/runtime/bus"
+        config = ["--session"]
+        if bus == "bare":
+            config = [f"--config-file={self.home}/bus.conf"]
+            with open(config[0].split("=", 1)[1], "w") as f:
+                f.write(BARE_BUS_CONFIG)
+        self.bus = subprocess.Popen(["dbus-daemon", *config, "--nofork", "--nopidfile", f"--address={address}",
+                                     "--print-address=1"], env=self.env(), stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                    start_new_session=True)
+        if not self.bus.stdout.readline().startswith("unix:"):
+            raise RuntimeError("dbus-daemon did not start")
+        self.bus.stdout.close()
+
+    def _wm_ready(self):
+        """The window manager has set up its check window (named, and named
+        back on the root), so it manages what is mapped from now on."""
+        if self.wm_proc.poll() is not None:
+            raise AssertionError(f"{self.wm} exited early with {self.wm_proc.returncode}: {self.wm_output()}")
+        root = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
+        m = re.search(r"window id # (0x[0-9a-f]+)", root)
+        if not m:
+            return False
+        check = self.run(["xprop", "-id", m.group(1), "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"], check=False)
+        return check.returncode == 0 and m.group(1) in check.stdout and "_NET_WM_NAME(" in check.stdout
+
+    def wm_name(self):
+        """What the window manager calls itself (_NET_WM_NAME of its check window)."""
+        root = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
+        m = re.search(r"window id # (0x[0-9a-f]+)", root)
+        if not m:
+            return None
+        name = re.search(r'= "(.*)"', self.run(["xprop", "-id", m.group(1), "_NET_WM_NAME"], check=False).stdout)
+        return name.group(1) if name else None
+
+    def wm_output(self):
+        """What the window manager wrote so far."""
+        if not self.wm_log:
+            return ""
+        self.wm_log.flush()
+        self.wm_log.seek(0)
+        return self.wm_log.read()
 
     def __exit__(self, *exc):
+        if self.wm_proc is not None:
+            end_group(self.wm_proc)
+        if self.bus is not None:
+            end_group(self.bus)
         for p in reversed(self.procs):
             end_process(p)
+        if self.wm_log:
+            self.wm_log.close()
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
 
     def env(self, extra=None):
         """The environment of programs on this screen; a None in extra
-        removes that variable."""
+        removes that variable. Desktops with a session give their bus and
+        private folders to every program on them."""
         env = dict(os.environ)
         env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)
+        if self.home:
+            env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={self.home}/runtime/bus"
+            env["XDG_RUNTIME_DIR"] = f"{self.home}/runtime"
+            env["XDG_CONFIG_HOME"] = f"{self.home}/config"
+            env["XDG_CACHE_HOME"] = f"{self.home}/cache"
+            env["XDG_DATA_HOME"] = f"{self.home}/data"
         for name, value in (extra or {}).items():
             if value is None:
                 env.pop(name, None)
@@ -329,14 +497,17 @@ class App:
 
 
 class E2ETest(unittest.TestCase):
-    """Each test gets a fresh desktop and program; failures keep a screenshot."""
+    """Each test gets a fresh desktop and program; failures keep a screenshot.
+    window_manager names the desktop's window manager (see
+    on_every_window_manager)."""
 
     app_env = None
+    window_manager = "openbox"
 
     def setUp(self):
         if not BINARY or not os.path.exists(BINARY):
             self.skipTest("ZELVANOR_BINARY is not set")
-        self.desktop = Desktop().__enter__()
+        self.desktop = Desktop(wm=self.window_manager).__enter__()
         self.addCleanup(self.desktop.__exit__, None, None, None)
         self.app = App(self.desktop, self.app_env)
         self.addCleanup(self.app.close)
