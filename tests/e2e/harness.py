@@ -55,15 +55,68 @@ def end_group(proc, grace=5.0):
     proc.wait()
 
 
+# What is running now, for the evidence kept when a wait times out.
+_running_desktops = []
+_running_apps = []
+# Names the evidence after the test that runs (E2ETest sets it).
+_evidence_prefix = ["e2e"]
+
+
 def wait_until(predicate, timeout=30.0, interval=0.05, what="condition"):
+    """Polls predicate until it gives a true value and returns that. When
+    the time is up, what the desktops and programs show at that moment is
+    kept in the artifacts folder (keep_evidence) before the wait fails."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
+            kept = keep_evidence(f"timed out waiting for {what}")
+            raise AssertionError(f"timed out waiting for {what}" + (f" (evidence in {kept})" if kept else ""))
         time.sleep(interval)
+
+
+def name_evidence_after(test):
+    """Evidence kept from now on is named after this test."""
+    _evidence_prefix[0] = test.id()
+
+
+def _slug(text):
+    return re.sub(r"[^A-Za-z0-9_.-]+", "-", text).strip("-")[:80]
+
+
+def keep_evidence(reason):
+    """Keeps, in a new folder of the artifacts folder, what every running
+    desktop and program shows now: per desktop the X window tree, a
+    screenshot and the window manager's output; per program its stderr and
+    a backtrace of all its threads (gdb), taken while it still runs. Returns
+    the folder, or None when nothing runs."""
+    if not _running_desktops and not _running_apps:
+        return None
+    folder = os.path.join(ARTIFACTS, f"{_slug(_evidence_prefix[0])}.{_slug(reason)}")
+    n = 1
+    while os.path.exists(folder if n == 1 else f"{folder}.{n}"):
+        n += 1
+    folder = folder if n == 1 else f"{folder}.{n}"
+    os.makedirs(folder)
+    with open(os.path.join(folder, "reason.txt"), "w") as f:
+        f.write(reason + "\n")
+    for i, desktop in enumerate(list(_running_desktops)):
+        desktop.keep_evidence(folder, f"desktop{i}")
+    for i, app in enumerate(list(_running_apps)):
+        app.keep_evidence(folder, f"zelvanor{i}")
+    return folder
+
+
+def _try_write(path, produce):
+    """Writes what produce() returns, or why it could not be had."""
+    try:
+        text = produce()
+    except Exception as e:  # evidence is kept as far as it goes
+        text = f"(not kept: {e!r})\n"
+    with open(path, "w", errors="replace") as f:
+        f.write(text)
 
 
 class Snapshot:
@@ -106,6 +159,16 @@ def _xlibs():
         x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                            ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                            ctypes.c_ulong]
+        for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
         xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
         _xlibs.libs = (x11, xfixes)
@@ -198,6 +261,7 @@ class Desktop:
         self.wm_log = None
 
     def __enter__(self):
+        _running_desktops.append(self)
         try:
             self._start()
         except BaseException:
@@ -236,6 +300,7 @@ class Desktop:
         self.wm_proc = subprocess.Popen(spec["command"], env=self.env(spec["env"]), stdin=subprocess.DEVNULL,
                                         stdout=self.wm_log, stderr=subprocess.STDOUT, start_new_session=True)
         wait_until(self._wm_ready, what=self.wm)
+        self._wait_until_windows_are_managed()
 
     def _start_session(self, bus):
         """What mutter, kwin_x11 and xfwm4 find in a desktop session: a
@@ -271,6 +336,38 @@ class Desktop:
         check = self.run(["xprop", "-id", m.group(1), "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"], check=False)
         return check.returncode == 0 and m.group(1) in check.stdout and "_NET_WM_NAME(" in check.stdout
 
+    def _wait_until_windows_are_managed(self):
+        """Maps a probe window until the window manager has taken it in
+        (given it a WM_STATE), then destroys it: a window manager announces
+        itself before it handles map requests, and one that comes before
+        that may be lost for good (openbox)."""
+        x11, _ = _xlibs()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open {self.display}")
+        try:
+            probe = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
+            x11.XStoreName(display, probe, b"zelvanor-e2e-probe")
+            self.probe_maps = 0
+
+            def managed():
+                return "window state" in self.run(["xprop", "-id", str(probe), "WM_STATE"], check=False).stdout
+
+            # Asked again and again: a request the window manager has seen
+            # and not yet answered costs nothing more, one asked of an
+            # already managed window is not even passed on to it.
+            def ask_and_look():
+                x11.XMapWindow(display, probe)
+                x11.XSync(display, 0)
+                self.probe_maps += 1
+                return managed()
+
+            wait_until(ask_and_look, interval=0.2, what=f"{self.wm} to manage a window")
+            x11.XDestroyWindow(display, probe)
+            x11.XSync(display, 0)
+        finally:
+            x11.XCloseDisplay(display)
+
     def wm_name(self):
         """What the window manager calls itself (_NET_WM_NAME of its check window)."""
         root = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
@@ -288,7 +385,38 @@ class Desktop:
         self.wm_log.seek(0)
         return self.wm_log.read()
 
+    def keep_evidence(self, folder, name):
+        """The window tree, a screenshot and the window manager's output, now."""
+        if not self.display:
+            return
+        _try_write(os.path.join(folder, f"{name}.windows.txt"), lambda: subprocess.run(
+            ["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True, timeout=20).stdout)
+        _try_write(os.path.join(folder, f"{name}.top-level.txt"), self._top_level_facts)
+        _try_write(os.path.join(folder, f"{name}.wm.txt"),
+                   lambda: f"{self.wm} (pid {self.wm_proc.pid if self.wm_proc else None})\n{self.wm_output()}")
+        try:
+            subprocess.run(["import", "-window", "root", os.path.join(folder, f"{name}.png")], env=self.env(),
+                           capture_output=True, timeout=20)
+        except Exception:
+            pass
+
+    def _top_level_facts(self):
+        """Map state and window-manager properties of each named window
+        among the root's children and grandchildren (clients and frames)."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True,
+                              timeout=20).stdout
+        lines = []
+        for window in re.findall(r"^\s{5,8}(0x[0-9a-f]+) \"", tree, re.M):
+            info = self.run(["xwininfo", "-id", window], check=False).stdout
+            state = re.search(r"Map State:\s+(\S+)", info)
+            props = self.run(["xprop", "-id", window, "WM_NAME", "WM_STATE", "WM_HINTS", "WM_NORMAL_HINTS", "_NET_WM_STATE",
+                              "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"], check=False).stdout
+            lines.append(f"{window} map state {state.group(1) if state else '?'}\n{props}")
+        return "\n".join(lines)
+
     def __exit__(self, *exc):
+        if self in _running_desktops:
+            _running_desktops.remove(self)
         if self.wm_proc is not None:
             end_group(self.wm_proc)
         if self.bus is not None:
@@ -411,12 +539,21 @@ class App:
 
     def __init__(self, desktop, extra_env=None, args=(), wrapper=()):
         """Starts the binary with args, under the wrapper command if one is
-        given (strace ...), and waits for its main window."""
+        given (strace ...), and waits for its main window, shown and, where
+        a window manager runs, managed by it. Its stdout and stderr go to
+        files: nothing it writes can block it, and what it wrote is kept."""
         self.desktop = desktop
-        self.proc = subprocess.Popen([*wrapper, BINARY, *args], env=desktop.env(extra_env), stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True)
+        self.out = tempfile.TemporaryFile("w+")
+        self.err = tempfile.TemporaryFile("w+")
+        self.proc = subprocess.Popen([*wrapper, BINARY, *args], env=desktop.env(extra_env), stdin=subprocess.DEVNULL,
+                                     stdout=self.out, stderr=self.err, text=True)
+        _running_apps.append(self)
         try:
             self.main = wait_until(lambda: self._find("ZelvanoR"), what="the main window")
+            if desktop.wm:
+                wait_until(lambda: "Normal" in self.desktop.run(["xprop", "-id", str(self.main), "WM_STATE"],
+                                                                check=False).stdout,
+                           what="the main window managed")
         except BaseException:
             self.close()
             raise
@@ -426,12 +563,57 @@ class App:
 
     def _find(self, name):
         if self.proc.poll() is not None:
-            raise AssertionError(f"zelvanor exited early with {self.proc.returncode}: {self.proc.stderr.read()}")
+            raise AssertionError(f"zelvanor exited early with {self.proc.returncode}: {self.stderr()}")
         found = self.desktop.visible_windows(name)
         return found[0] if found else None
 
+    def stderr(self):
+        """What the program wrote to stderr so far."""
+        if self.err.closed:
+            return self.final_stderr
+        self.err.flush()
+        self.err.seek(0)
+        return self.err.read()
+
+    def pids(self):
+        """The program's process, itself or the one its wrapper started."""
+        if not self.wrapped():
+            return [self.proc.pid]
+        binary = os.path.realpath(BINARY)
+        found = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.readlink(f"/proc/{entry}/exe") == binary:
+                        found.append(int(entry))
+                except OSError:
+                    pass
+        return found
+
+    def wrapped(self):
+        return self.proc.args[0] != BINARY
+
+    def keep_evidence(self, folder, name):
+        """Its stderr and, while it runs, a backtrace of all its threads."""
+        _try_write(os.path.join(folder, f"{name}.stderr.txt"), self.stderr)
+        running = self.proc.poll() is None
+        _try_write(os.path.join(folder, f"{name}.state.txt"), lambda: (
+            f"pid {self.proc.pid}, {'running' if running else f'exited with {self.proc.returncode}'}\n"))
+        if not running:
+            return
+        for pid in self.pids():
+            _try_write(os.path.join(folder, f"{name}.{pid}.backtrace.txt"), lambda: subprocess.run(
+                ["gdb", "-batch", "-nx", "-p", str(pid), "-ex", "thread apply all bt"],
+                capture_output=True, text=True, timeout=120, stdin=subprocess.DEVNULL).stdout)
+
     def close(self):
+        if self in _running_apps:
+            _running_apps.remove(self)
         end_process(self.proc)
+        if not self.err.closed:
+            self.final_stderr = self.stderr()
+            self.out.close()
+            self.err.close()
 
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout)
@@ -503,6 +685,10 @@ class E2ETest(unittest.TestCase):
 
     app_env = None
     window_manager = "openbox"
+
+    def run(self, result=None):
+        name_evidence_after(self)
+        return super().run(result)
 
     def setUp(self):
         if not BINARY or not os.path.exists(BINARY):

@@ -146,7 +146,7 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(differing_pixels(window_shot(desktop, app.main), expected, 24), 0)
                 app.key("alt+F4")
                 self.assertEqual(app.wait_exit(), 0)
-                self.assertEqual(app.proc.stderr.read(),
+                self.assertEqual(app.stderr(),
                                  "".join(f"zelvanor: ignoring argument '{a}'\n" for a in arguments))
             finally:
                 app.close()
@@ -439,4 +439,4 @@ class DestroyedFromOutside(harness.E2ETest):
     def test_destroying_the_main_window_ends_the_program(self):
         self.desktop.run(["xdotool", "windowclose", str(self.app.main)])
         self.assertEqual(self.app.wait_exit(), 0)
-        self.assertNotIn("XCB error", self.app.proc.stderr.read())
+        self.assertNotIn("XCB error", self.app.stderr())
