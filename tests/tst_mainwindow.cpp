@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "Imgview.h"
@@ -588,46 +589,67 @@ void TestMainWindow::maximiseIsUndone()
     }
 }
 
-// The launcher may start the window maximised; once the user has restored
-// it, it cannot be maximised again.
+// The launcher may start the window maximised, and the window offers the
+// window manager's maximise function meanwhile (to restore it); once the
+// user has restored it, it cannot be maximised again and offers no
+// maximise.
 void TestMainWindow::launcherMaximiseLastsUntilRestored()
 {
+    const auto offersMaximise = [this] {
+        return bool(form_->windowFlags() & Qt::WindowMaximizeButtonHint)
+            && bool(form_->windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
+    };
+    const auto offersNoMaximise = [this] {
+        return !(form_->windowFlags() & Qt::WindowMaximizeButtonHint)
+            && !(form_->windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
+    };
     form_->hide();
     form_->AllowLauncherMaximize();
     ShowMainWindow(*form_, TShowCommand::Maximized);
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     QTest::qWait(50);
     QCOMPARE(form_->windowState(), Qt::WindowMaximized);
+    QVERIFY(offersMaximise());
     form_->setWindowState(Qt::WindowNoState);
     QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
+    QVERIFY(offersNoMaximise());
+    QVERIFY(form_->isVisible());
     form_->setWindowState(Qt::WindowMaximized);
     QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
+    QVERIFY(offersNoMaximise());
 }
 
 void TestMainWindow::sizeStateRule_data()
 {
     // Each row: whether the launcher asked for a maximised start, the size
-    // states the window is seen in one after the other, and what the rule
-    // takes away each time.
+    // states the window is seen in one after the other (with Shown once the
+    // window is on screen), and what the rule takes away each time.
     QTest::addColumn<bool>("launcher");
     QTest::addColumn<QList<unsigned>>("seen");
     QTest::addColumn<QList<unsigned>>("refused");
     constexpr unsigned V = x11::MaximisedVertically, H = x11::MaximisedHorizontally, F = x11::FullScreen;
-    QTest::newRow("normal") << false << QList<unsigned>{0, 0} << QList<unsigned>{0, 0};
-    QTest::newRow("every maximise, every time") << false << QList<unsigned>{V, H, V | H, V, V | H}
-                                                << QList<unsigned>{V, H, V | H, V, V | H};
-    QTest::newRow("full screen, also maximised") << false << QList<unsigned>{F, F | V | H}
+    constexpr unsigned Shown = 1u << 8;
+    QTest::newRow("normal") << false << QList<unsigned>{0, Shown} << QList<unsigned>{0, 0};
+    QTest::newRow("every maximise, every time, shown or not")
+        << false << QList<unsigned>{V, H, V | H, V | Shown, H | Shown, V | H | Shown}
+        << QList<unsigned>{V, H, V | H, V, H, V | H};
+    QTest::newRow("full screen, also maximised") << false << QList<unsigned>{F | Shown, F | V | H | Shown}
                                                  << QList<unsigned>{F, F | V | H};
     QTest::newRow("launcher: maximised until restored")
-        << true << QList<unsigned>{V | H, V | H, 0, V | H, H} << QList<unsigned>{0, 0, 0, V | H, H};
-    QTest::newRow("launcher: half restored ends it") << true << QList<unsigned>{V | H, V, V | H}
+        << true << QList<unsigned>{V | H, V | H | Shown, V | H | Shown, Shown, V | H | Shown, H | Shown}
+        << QList<unsigned>{0, 0, 0, 0, V | H, H};
+    QTest::newRow("launcher: the window manager sets it up first")
+        << true << QList<unsigned>{V | H, 0, V, V | H, V | H | Shown, Shown, V | H | Shown}
+        << QList<unsigned>{0, 0, 0, 0, 0, 0, V | H};
+    QTest::newRow("launcher: half restored ends it") << true
+                                                     << QList<unsigned>{V | H | Shown, V | Shown, V | H | Shown}
                                                      << QList<unsigned>{0, V, V | H};
-    QTest::newRow("launcher: never full screen") << true << QList<unsigned>{V | H | F, V | H}
+    QTest::newRow("launcher: never full screen") << true << QList<unsigned>{V | H | F | Shown, V | H | Shown}
                                                  << QList<unsigned>{F, 0};
-    QTest::newRow("launcher: a window manager that starts it normal")
-        << true << QList<unsigned>{0, V | H} << QList<unsigned>{0, V | H};
-    QTest::newRow("launcher: maximised in one direction is not the launcher's")
-        << true << QList<unsigned>{V, V | H} << QList<unsigned>{V, V | H};
+    QTest::newRow("launcher: a window manager that shows it normal")
+        << true << QList<unsigned>{V | H, 0, Shown, V | H | Shown} << QList<unsigned>{0, 0, 0, V | H};
+    QTest::newRow("launcher: shown maximised in one direction only")
+        << true << QList<unsigned>{V | Shown, V | H | Shown} << QList<unsigned>{V, V | H};
 }
 
 void TestMainWindow::sizeStateRule()
@@ -635,12 +657,13 @@ void TestMainWindow::sizeStateRule()
     QFETCH(bool, launcher);
     QFETCH(QList<unsigned>, seen);
     QFETCH(QList<unsigned>, refused);
+    constexpr unsigned Shown = 1u << 8;
     TSizeStateRule rule;
     if (launcher)
         rule.AllowLauncherMaximize();
     QList<unsigned> taken;
     for (unsigned states : seen)
-        taken.push_back(rule.Refused(states));
+        taken.push_back(rule.Refused(states & ~Shown, states & Shown));
     QCOMPARE(taken, refused);
 }
 

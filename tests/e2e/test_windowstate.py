@@ -6,9 +6,10 @@ import subprocess
 import time
 
 import harness
-from harness import App, Desktop, E2ETest, end_process, wait_until
+from harness import App, Desktop, E2ETest, end_process, on_every_window_manager, wait_until
 
 NORMAL_SIZE = (594, 373)
+MWM_FUNC_MAXIMIZE = 0x10
 SIZE_STATES = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN")
 
 
@@ -21,6 +22,7 @@ def wmctrl(desktop, window, *args):
     desktop.run(["wmctrl", "-i", "-r", str(window), *args])
 
 
+@on_every_window_manager
 class NoMaximise(E2ETest):
     """Every way a window manager offers to maximise the window, or to make
     it fill the screen, is undone, and undone again when tried twice."""
@@ -42,13 +44,13 @@ class NoMaximise(E2ETest):
                  ("maximised vertically", states("maximized_vert")),
                  ("maximised horizontally", states("maximized_horz")),
                  ("full screen", states("fullscreen"))]
-        # openbox keeps the maximise button (26 px left of the client
-        # area's right edge): a left click maximises, a middle click
-        # maximises vertically, a right click horizontally; so does a
-        # double-click on the title bar.
-        found += [("maximise button", title_bar(1, 26)), ("maximise button, middle click", title_bar(2, 26)),
-                  ("maximise button, right click", title_bar(3, 26)),
-                  ("title bar double-click", title_bar(1, clicks=2))]
+        found.append(("title bar double-click", title_bar(1, clicks=2)))
+        if self.window_manager == "openbox":
+            # openbox keeps the maximise button (26 px left of the client
+            # area's right edge): a left click maximises, a middle click
+            # maximises vertically, a right click horizontally.
+            found += [("maximise button", title_bar(1, 26)), ("maximise button, middle click", title_bar(2, 26)),
+                      ("maximise button, right click", title_bar(3, 26))]
         return found
 
     def assert_normal(self, place):
@@ -81,6 +83,7 @@ class NoMaximise(E2ETest):
         self.assertEqual(size_states(d, main), [])
 
 
+@on_every_window_manager
 class ShowCommand(E2ETest):
     """The launcher's show command: --maximized starts the window maximised,
     until the user restores it; --minimized (and -iconic) start the
@@ -90,7 +93,7 @@ class ShowCommand(E2ETest):
     def setUp(self):
         if not harness.BINARY:
             self.skipTest("ZELVANOR_BINARY is not set")
-        self.desktop = Desktop().__enter__()
+        self.desktop = Desktop(wm=self.window_manager).__enter__()
         self.addCleanup(self.desktop.__exit__, None, None, None)
 
     def start(self, *args):
@@ -114,6 +117,10 @@ class ShowCommand(E2ETest):
 
         return wait_until(find, what="the main window")
 
+    def motif_functions(self, window):
+        values = self.desktop.prop(window, "_MOTIF_WM_HINTS").split("=")[1].split(",")
+        return int(values[1], 16)
+
     def test_maximized_until_restored(self):
         d = self.desktop
         app = App(d, args=["--maximized"])
@@ -122,6 +129,9 @@ class ShowCommand(E2ETest):
         wait_until(lambda: len(size_states(d, main)) == 2, timeout=3, what="the maximised window")
         time.sleep(0.5)
         self.assertEqual(size_states(d, main), list(SIZE_STATES[:2]), "the launcher's maximise was undone")
+        # Meanwhile the window offers the maximise function, so that the
+        # window manager offers to restore it (_MOTIF_WM_HINTS functions).
+        self.assertTrue(self.motif_functions(main) & MWM_FUNC_MAXIMIZE)
         self.assertGreater(d.geometry(main)[2], NORMAL_SIZE[0])
         self.assertGreater(d.geometry(main)[3], NORMAL_SIZE[1])
         self.assertEqual(d.active_window(), main)
@@ -133,6 +143,7 @@ class ShowCommand(E2ETest):
         time.sleep(0.5)
         wait_until(lambda: d.geometry(main) == place and not size_states(d, main), timeout=3,
                    what="the maximise undone")
+        self.assertFalse(self.motif_functions(main) & MWM_FUNC_MAXIMIZE)
         app.proc.terminate()
         self.assertNotIn("ignoring", app.proc.communicate(timeout=10)[1])
 
@@ -141,9 +152,11 @@ class ShowCommand(E2ETest):
         proc = self.start(argument)
         main = self.managed_main_window(proc)
         time.sleep(0.5)
+        # Minimised (mutter keeps a minimised window mapped, out of sight).
         self.assertIn("Iconic", d.prop(main, "WM_STATE"))
         self.assertIn("_NET_WM_STATE_HIDDEN", d.prop(main, "_NET_WM_STATE"))
-        self.assertEqual(d.visible_windows("ZelvanoR"), [])
+        if self.window_manager != "mutter":
+            self.assertEqual(d.visible_windows("ZelvanoR"), [])
         self.assertNotEqual(d.active_window(), main)
         # The user restores it from the taskbar: shown normal, active.
         d.xdotool("windowactivate", "--sync", main)
