@@ -144,8 +144,7 @@ class ShowCommand(E2ETest):
         wait_until(lambda: d.geometry(main) == place and not size_states(d, main), timeout=3,
                    what="the maximise undone")
         self.assertFalse(self.motif_functions(main) & MWM_FUNC_MAXIMIZE)
-        app.proc.terminate()
-        self.assertNotIn("ignoring", app.proc.communicate(timeout=10)[1])
+        self.assertNotIn("ignoring", app.stderr())
 
     def check_minimized_until_restored(self, argument):
         d = self.desktop
