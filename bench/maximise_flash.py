@@ -14,7 +14,7 @@ and takes the time from the frame leaving its normal size to its coming
 back. Each way of maximising is tried --runs times; the medians and the
 longest are printed. A figure, never pass or fail.
 
-    bench/maximise_flash.py BINARY [--runs 20] [--wm openbox]
+    bench/maximise_flash.py BINARY [--runs 20] [--wm openbox|mutter|kwin_x11|xfwm4]
 """
 
 import argparse
@@ -132,19 +132,20 @@ def ways(wm):
 
     found = [("wmctrl both", wmctrl("maximized_vert,maximized_horz")),
              ("wmctrl vertical", wmctrl("maximized_vert")),
-             ("wmctrl horizontal", wmctrl("maximized_horz"))]
+             ("wmctrl horizontal", wmctrl("maximized_horz")),
+             ("wmctrl full screen", wmctrl("fullscreen")),
+             ("double-click", double_click)]
     if wm == "openbox":
         # The maximise button lies 26 px left of the client area's right edge.
         found += [("button", title_bar_click(1, 26)), ("button, middle", title_bar_click(2, 26)),
-                  ("button, right", title_bar_click(3, 26)), ("double-click", double_click)]
+                  ("button, right", title_bar_click(3, 26))]
     return found
 
 
 def measure(binary, runs, wm):
     harness.BINARY = binary
     results = {}
-    desktop_args = {"wm": wm} if wm != "openbox" else {}
-    with harness.Desktop(1280, 1024, **desktop_args) as desktop:
+    with harness.Desktop(1280, 1024, wm=wm) as desktop:
         app = harness.App(desktop)
         try:
             for name, action in ways(wm):
@@ -160,6 +161,7 @@ def measure(binary, runs, wm):
                         stuck += 1
                         desktop.run(["wmctrl", "-i", "-r", str(app.main), "-b",
                                      "remove,maximized_vert,maximized_horz"])
+                        desktop.run(["wmctrl", "-i", "-r", str(app.main), "-b", "remove,fullscreen"])
                         time.sleep(0.4)
                     elif flash is not None:
                         flashes.append(flash)
@@ -173,7 +175,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=20)
-    parser.add_argument("--wm", default="openbox")
+    parser.add_argument("--wm", default="openbox", choices=sorted(harness.WINDOW_MANAGERS))
     args = parser.parse_args()
     results = measure(os.path.abspath(args.binary), args.runs, args.wm)
     print(f"maximise flash on {args.wm}, {args.runs} runs each (ms the frame kept the maximised size)")

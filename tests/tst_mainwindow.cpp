@@ -570,9 +570,12 @@ void TestMainWindow::resizingMovesNothing()
 void TestMainWindow::maximiseIsUndone_data()
 {
     QTest::addColumn<Qt::WindowStates>("state");
-    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
-    QTest::newRow("full-screen") << Qt::WindowStates(Qt::WindowFullScreen);
-    QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen);
+    // Qt's own title bar (on Wayland) maximises through the QWindow.
+    QTest::addColumn<bool>("throughQWindow");
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << false;
+    QTest::newRow("full-screen") << Qt::WindowStates(Qt::WindowFullScreen) << false;
+    QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen) << false;
+    QTest::newRow("maximised by Qt's title bar") << Qt::WindowStates(Qt::WindowMaximized) << true;
 }
 
 // Where Qt's window state is all there is (Wayland, offscreen), a maximise
@@ -580,11 +583,17 @@ void TestMainWindow::maximiseIsUndone_data()
 void TestMainWindow::maximiseIsUndone()
 {
     QFETCH(Qt::WindowStates, state);
+    QFETCH(bool, throughQWindow);
     QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        form_->setWindowState(state);
-        QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
+        if (throughQWindow)
+            form_->windowHandle()->setWindowStates(form_->windowHandle()->windowStates() ^ state);
+        else
+            form_->setWindowState(state);
+        // The window's state first: the widget learns of a change through it.
+        QTRY_COMPARE(form_->windowHandle()->windowStates(), Qt::WindowNoState);
+        QTRY_COMPARE(form_->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
         QCOMPARE(form_->size(), QSize(594, 373));
     }
 }

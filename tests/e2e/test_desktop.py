@@ -120,8 +120,10 @@ class CommandLine(unittest.TestCase):
             with self.subTest(argument):
                 r = run([argument], env)
                 self.assertEqual((r.returncode, r.stderr), (0, ""))
-                self.assertTrue(r.stdout.startswith("Usage: zelvanor [--help | --version]\n"), r.stdout)
-                for text in ("takes no other arguments", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+                self.assertTrue(r.stdout.startswith("Usage: zelvanor [--maximized | --minimized]\n"
+                                                    "       zelvanor --help | --version\n"), r.stdout)
+                for text in ("--maximized", "--minimized, -iconic", "takes no other arguments", "DISPLAY",
+                             "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
                     self.assertIn(text, r.stdout)
         for argument in ("--version", "-v"):
             with self.subTest(argument):
