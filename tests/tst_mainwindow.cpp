@@ -65,6 +65,7 @@ private Q_SLOTS:
     void maximiseIsUndone_data();
     void maximiseIsUndone();
     void launcherMaximiseLastsUntilRestored();
+    void launcherMaximiseNotCarriedOut();
     void sizeStateRule_data();
     void sizeStateRule();
 
@@ -612,7 +613,8 @@ void TestMainWindow::launcherMaximiseLastsUntilRestored()
         return !(form_->windowFlags() & Qt::WindowMaximizeButtonHint)
             && !(form_->windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
     };
-    form_->hide();
+    viewer_.reset();
+    form_ = std::make_unique<TForm1>();
     form_->AllowLauncherMaximize();
     ShowMainWindow(*form_, TShowCommand::Maximized);
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -626,6 +628,23 @@ void TestMainWindow::launcherMaximiseLastsUntilRestored()
     form_->setWindowState(Qt::WindowMaximized);
     QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
     QVERIFY(offersNoMaximise());
+}
+
+// A window manager that shows the window normal although the launcher
+// asked for it maximised: once on screen, the rule holds and the window
+// offers no maximise.
+void TestMainWindow::launcherMaximiseNotCarriedOut()
+{
+    // A window not yet shown, as at start-up.
+    viewer_.reset();
+    form_ = std::make_unique<TForm1>();
+    form_->AllowLauncherMaximize();
+    ShowMainWindow(*form_, TShowCommand::Normal);
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTRY_VERIFY(!(form_->windowHandle()->flags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    form_->setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(form_->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
 }
 
 void TestMainWindow::sizeStateRule_data()
