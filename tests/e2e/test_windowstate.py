@@ -77,7 +77,7 @@ class NoMaximise(E2ETest):
                     action()
                     time.sleep(0.3)
                     self.assert_normal(place)
-        # Still resizable by its frame.
+        # Still resizable: the maximise is refused without a size limit.
         wmctrl(d, main, "-e", "0,-1,-1,700,450")
         wait_until(lambda: d.geometry(main)[2:] == (700, 450), timeout=3, what="the resized window")
         self.assertEqual(size_states(d, main), [])
