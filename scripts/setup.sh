@@ -7,8 +7,8 @@ packages="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libqt6svg6
 libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
-xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3
-weston xwayland qt6-wayland dbus-daemon dbus-bin strace
+xvfb xauth openbox mutter kwin-x11 kwin-style-breeze xfwm4 xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3
+weston xwayland qt6-wayland dbus-daemon dbus-bin strace gdb
 desktop-file-utils appstream dpkg-dev file
 clang libclang-rt-14-dev valgrind python3
 libbenchmark-dev"

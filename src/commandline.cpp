@@ -17,7 +17,12 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv)
             line.Action = TCommandAction::Version;
             break;
         }
-        line.Ignored.emplace_back(argument);
+        if (argument == "--maximized")
+            line.ShowCommand = TShowCommand::Maximized;
+        else if (argument == "--minimized" || argument == "-iconic")
+            line.ShowCommand = TShowCommand::MinimizedNoActivate;
+        else
+            line.Ignored.emplace_back(argument);
     }
     if (line.Action != TCommandAction::Run)
         line.Ignored.clear();
@@ -26,14 +31,19 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv)
 
 std::string UsageText()
 {
-    return "Usage: zelvanor [--help | --version]\n"
+    return "Usage: zelvanor [--maximized | --minimized]\n"
+           "       zelvanor --help | --version\n"
            "\n"
            "A reference of the glass-bodied chips on mobile phone boards: package,\n"
            "marking, phones, symptoms of failure and jumper diagrams, all built in.\n"
            "It opens its window on the desktop and takes no other arguments.\n"
            "\n"
-           "  -h, --help      print this help and exit\n"
-           "  -v, --version   print the version and exit\n"
+           "  --maximized           start with the window maximised; once restored,\n"
+           "                        it cannot be maximised again\n"
+           "  --minimized, -iconic  start minimised, without taking the focus; the\n"
+           "                        window appears when it is restored\n"
+           "  -h, --help            print this help and exit\n"
+           "  -v, --version         print the version and exit\n"
            "\n"
            "Environment:\n"
            "  DISPLAY                    the X display to open; used whenever it is set\n"

@@ -1,13 +1,16 @@
 // The program's command line. It takes no arguments for its work; it
-// answers --help and --version as every Linux program does, and names any
-// other argument it is given as ignored. Nothing of the command line
-// reaches Qt, so Qt's own options (-reverse, -style, -platform, -display,
-// -session ...) have no effect.
+// answers --help and --version as every Linux program does, takes the
+// launcher's show command (--maximized, --minimized and the X toolkit's
+// -iconic), and names any other argument it is given as ignored. Nothing
+// of the command line reaches Qt, so Qt's own options (-reverse, -style,
+// -platform, -display, -session ...) have no effect.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "toolkit/platform/application.h"
 
 namespace zelvanor {
 
@@ -19,18 +22,22 @@ enum class TCommandAction {
 
 struct TCommandLine {
     TCommandAction Action = TCommandAction::Run;
+    // How the main window is first shown: "--maximized" maximised,
+    // "--minimized" or "-iconic" minimised; the last of them decides.
+    TShowCommand ShowCommand = TShowCommand::Normal;
     // The arguments the program does not take, in the order given. Only
     // reported when the program starts (Action is Run).
     std::vector<std::string> Ignored;
 };
 
 // Reads argv[1..argc-1]: "--help" and "-h" ask for the usage, "--version"
-// and "-v" for the version; the first of them decides. Everything else is
+// and "-v" for the version; the first of them decides. "--maximized",
+// "--minimized" and "-iconic" set the show command. Everything else is
 // ignored.
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// What --help prints: what the program is, that it takes no other
-// arguments, and the environment it honours.
+// What --help prints: what the program is, the show commands, that it
+// takes no other arguments, and the environment it honours.
 std::string UsageText();
 
 // What --version prints: "zelvanor 1.0.0.0" and a line end.

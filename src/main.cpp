@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
-#include <QWindowStateChangeEvent>
+#include <QWindow>
 
 #include "Imgview.h"
 #include "catalogue/addresses.h"
@@ -20,6 +20,17 @@
 namespace zelvanor {
 
 TForm1* Form1 = nullptr;
+
+unsigned TSizeStateRule::Refused(unsigned states, bool shown)
+{
+    constexpr unsigned kMaximised = x11::MaximisedVertically | x11::MaximisedHorizontally;
+    if (launcherMaximized_) {
+        if ((states & kMaximised) == kMaximised || !shown)
+            return states & x11::FullScreen;
+        launcherMaximized_ = false;
+    }
+    return states & (kMaximised | x11::FullScreen);
+}
 
 TForm1::TForm1(QWidget* parent) : TForm1(ScreenScale(), parent) {}
 
@@ -60,6 +71,51 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     setTabOrder(ListBox1, PageControl1);
     connect(ListBox1, &TListBox::SelectionReported, this, [this] { RunHandler([this] { ListBox1Click(); }); });
     ListBox1->setFocus(Qt::OtherFocusReason);
+
+    // Window managers that ignore the missing maximise button still
+    // maximise the window (and some offer to maximise it in one direction
+    // only, which Qt does not report). On X11 such a state is given back the
+    // moment the X server announces it, before the window is repainted at
+    // the larger size, so that the larger frame shows as briefly as can be.
+    sizeStatesFromX11_ = x11::WatchSizeStates(*this, [this](unsigned states) { ApplySizeStateRule(states); });
+}
+
+void TForm1::ApplySizeStateRule(unsigned states)
+{
+    sizeStates_ = states;
+    const QWindow* window = windowHandle();
+    GiveBack(sizeRule_.Refused(states, painted_ || (window && window->isExposed())));
+}
+
+void TForm1::AllowLauncherMaximize()
+{
+    sizeRule_.AllowLauncherMaximize();
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+}
+
+void TForm1::GiveBack(unsigned refused)
+{
+    if (sizeStatesFromX11_) {
+        x11::RemoveSizeStates(*this, refused);
+    } else if (refused) {
+        // Once the change has settled.
+        const Qt::WindowStates taken =
+            (refused & x11::MaximisedVertically ? Qt::WindowMaximized : Qt::WindowNoState)
+            | (refused & x11::FullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+        QTimer::singleShot(0, this, [this, taken] {
+            if (windowState() & taken)
+                setWindowState(windowState() & ~taken);
+        });
+    }
+    if (sizeRule_.LauncherMaximized() || !(windowFlags() & Qt::WindowMaximizeButtonHint))
+        return;
+    // The launcher's maximise has ended: the window manager takes the
+    // maximise function (and its button) away again. Changed on the native
+    // window, as changing the widget's flags would hide it.
+    const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowMaximizeButtonHint;
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
 }
 
 TForm1::~TForm1()
@@ -188,20 +244,25 @@ void TForm1::CopyPurse(std::string_view purse, std::string_view indicator)
 void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
+    if (event->type() != QEvent::WindowStateChange || sizeStatesFromX11_)
         return;
-    if (!(windowState() & Qt::WindowMaximized)) {
-        launcherMaximize_ = false;
+    // Elsewhere (Wayland, where Qt may draw the title bar with a maximise
+    // button of its own) Qt's window state tells: maximised in both
+    // directions, or full-screen.
+    const Qt::WindowStates now = windowState();
+    ApplySizeStateRule((now & Qt::WindowMaximized ? x11::MaximisedVertically | x11::MaximisedHorizontally : 0u)
+                       | (now & Qt::WindowFullScreen ? x11::FullScreen : 0u));
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (painted_)
         return;
-    }
-    if (launcherMaximize_)
-        return;
-    // Window managers that ignore the missing maximise button still offer
-    // it: undo such a maximise once the state change has settled.
-    QTimer::singleShot(0, this, [this] {
-        if (windowState() & Qt::WindowMaximized && !launcherMaximize_)
-            setWindowState(windowState() & ~Qt::WindowMaximized);
-    });
+    // On screen now: the rule also holds for a launcher's maximise the
+    // window manager did not (fully) carry out.
+    painted_ = true;
+    ApplySizeStateRule(sizeStates_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -21,6 +21,27 @@ class TPageControl;
 class TShellOpener;
 class TSurface;
 
+// What the main window gives back of the size states the window manager
+// gives it (x11::TSizeState bits): the user may not maximise it, in one
+// direction or both, nor make it fill the screen. Only the launcher may
+// start it maximised; that stands until the window, once on screen, is
+// seen otherwise (the user restored it, or the window manager did not
+// maximise it), and from then on the rule holds. Before the window is on
+// screen the window manager may still be setting it up (mutter first
+// clears the states the program asked for, then maximises).
+class TSizeStateRule {
+public:
+    void AllowLauncherMaximize() { launcherMaximized_ = true; }
+    // Whether the launcher's maximise still stands.
+    bool LauncherMaximized() const { return launcherMaximized_; }
+    // The states to take from a window that has `states` now; `shown`
+    // tells whether the window is on screen yet.
+    unsigned Refused(unsigned states, bool shown);
+
+private:
+    bool launcherMaximized_ = false;
+};
+
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -53,9 +74,13 @@ public:
     void SetServices(TClipboard& clipboard, TShellOpener& opener);
     void SetTypeAheadClock(const TClock& clock);
 
-    // Lets the next maximise through: the launcher may start the window
-    // maximised, which the user cannot do.
-    void AllowLauncherMaximize() { launcherMaximize_ = true; }
+    // Lets the launcher's maximise through, until the window is restored:
+    // the launcher may start the window maximised, which the user cannot do.
+    // Call it before the window is shown. Until then the window offers the
+    // window manager's maximise function, without which some window
+    // managers (mutter, xfwm4) refuse to start it maximised and none offers
+    // to restore it.
+    void AllowLauncherMaximize();
 
     // Handlers.
     void ListBox1Click();
@@ -71,9 +96,15 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Takes the given size states away, and the maximise function with the
+    // launcher's maximise once that has ended.
+    void GiveBack(unsigned refused);
+    // Applies the rule to the window's size states now.
+    void ApplySizeStateRule(unsigned states);
     void CopyPurse(std::string_view purse, std::string_view indicator);
     void OpenAddress(std::string_view address);
 
@@ -81,7 +112,12 @@ private:
     QPointer<TForm2> viewer_;
     TClipboard* clipboard_;
     TShellOpener* opener_;
-    bool launcherMaximize_ = false;
+    TSizeStateRule sizeRule_;
+    // Whether the size states come from the X server (else from Qt).
+    bool sizeStatesFromX11_ = false;
+    // The size states last seen, and whether the window has been painted.
+    unsigned sizeStates_ = 0;
+    bool painted_ = false;
 };
 
 // The single instance, set while it exists.

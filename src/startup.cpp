@@ -12,6 +12,7 @@
 #include "main.h"
 #include "toolkit/look/scaling.h"
 #include "toolkit/pictures/icon.h"
+#include "toolkit/platform/application.h"
 #include "toolkit/platform/deeppaint.h"
 #include "toolkit/platform/display.h"
 #include "toolkit/platform/placement.h"
@@ -120,9 +121,9 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     if (options.OnFirstPaint)
         watch = std::make_unique<TFirstPaintWatch>(*form1, options.OnFirstPaint);
 
-    if (options.ShowCommand == TShowCommand::Maximized)
+    if (commandLine.ShowCommand == TShowCommand::Maximized)
         form1->AllowLauncherMaximize();
-    ShowMainWindow(*form1, options.ShowCommand);
+    ShowMainWindow(*form1, commandLine.ShowCommand);
     CloseWhenDestroyedFromOutside(*form1);
     const int code = QApplication::exec();
     watch.reset();

@@ -4,21 +4,18 @@
 
 #include <functional>
 
-#include "toolkit/platform/application.h"
-
 class QWidget;
 
 namespace zelvanor {
 
 struct TStartupOptions {
-    // The launcher's show command for the first window.
-    TShowCommand ShowCommand = TShowCommand::Normal;
     // Called once the main window has been painted for the first time.
     std::function<void(QWidget& mainWindow)> OnFirstPaint;
 };
 
 // Reads the command line (--help and --version print and return 0 at
-// once) and opens the display: with none to open, or a screen of too few
+// once; --maximized and --minimized say how the main window is first
+// shown) and opens the display: with none to open, or a screen of too few
 // colours, it writes one line on stderr and returns 1; when Qt cannot open
 // the display named, the process ends there with that line and status 1.
 // Then creates the main window and then the hidden viewer, shows the main

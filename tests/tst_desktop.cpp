@@ -25,6 +25,7 @@ using namespace zelvanor::testing;
 using TArguments = std::vector<std::string>;
 Q_DECLARE_METATYPE(TArguments)
 Q_DECLARE_METATYPE(TCommandAction)
+Q_DECLARE_METATYPE(TShowCommand)
 
 namespace {
 
@@ -91,31 +92,48 @@ void TestDesktop::commandLine_data()
 {
     QTest::addColumn<TArguments>("arguments");
     QTest::addColumn<TCommandAction>("action");
+    QTest::addColumn<TShowCommand>("show");
     QTest::addColumn<TArguments>("ignored");
     const auto run = TCommandAction::Run, help = TCommandAction::Help, version = TCommandAction::Version;
-    QTest::newRow("none") << TArguments{} << run << TArguments{};
-    QTest::newRow("--help") << TArguments{"--help"} << help << TArguments{};
-    QTest::newRow("-h") << TArguments{"-h"} << help << TArguments{};
-    QTest::newRow("--version") << TArguments{"--version"} << version << TArguments{};
-    QTest::newRow("-v") << TArguments{"-v"} << version << TArguments{};
-    QTest::newRow("the first of help and version decides") << TArguments{"-v", "--help"} << version
+    const auto normal = TShowCommand::Normal, maximized = TShowCommand::Maximized,
+               minimized = TShowCommand::MinimizedNoActivate;
+    QTest::newRow("none") << TArguments{} << run << normal << TArguments{};
+    QTest::newRow("--help") << TArguments{"--help"} << help << normal << TArguments{};
+    QTest::newRow("-h") << TArguments{"-h"} << help << normal << TArguments{};
+    QTest::newRow("--version") << TArguments{"--version"} << version << normal << TArguments{};
+    QTest::newRow("-v") << TArguments{"-v"} << version << normal << TArguments{};
+    QTest::newRow("the first of help and version decides") << TArguments{"-v", "--help"} << version << normal
                                                            << TArguments{};
-    QTest::newRow("nothing is reported when not starting") << TArguments{"--bogus", "-h"} << help
+    QTest::newRow("nothing is reported when not starting") << TArguments{"--bogus", "-h"} << help << normal
                                                            << TArguments{};
     QTest::newRow("Qt's options and others are ignored, in order")
-        << TArguments{"-reverse", "-style", "fusion", "/etc/passwd", "--bogus"} << run
+        << TArguments{"-reverse", "-style", "fusion", "/etc/passwd", "--bogus"} << run << normal
         << TArguments{"-reverse", "-style", "fusion", "/etc/passwd", "--bogus"};
-    QTest::newRow("near misses") << TArguments{"--HELP", "-version", "--help=1", "-hv", ""} << run
+    QTest::newRow("near misses") << TArguments{"--HELP", "-version", "--help=1", "-hv", ""} << run << normal
                                  << TArguments{"--HELP", "-version", "--help=1", "-hv", ""};
+    QTest::newRow("--maximized") << TArguments{"--maximized"} << run << maximized << TArguments{};
+    QTest::newRow("--minimized") << TArguments{"--minimized"} << run << minimized << TArguments{};
+    QTest::newRow("-iconic, the X toolkit's") << TArguments{"-iconic"} << run << minimized << TArguments{};
+    QTest::newRow("the last show command decides, others still named")
+        << TArguments{"--minimized", "--bogus", "--maximized"} << run << maximized << TArguments{"--bogus"};
+    QTest::newRow("the last show command decides, -iconic too") << TArguments{"--maximized", "-iconic"} << run
+                                                                << minimized << TArguments{};
+    QTest::newRow("help after a show command: help") << TArguments{"--maximized", "--help"} << help << maximized
+                                                   << TArguments{};
+    QTest::newRow("show command near misses")
+        << TArguments{"--maximised", "-maximized", "--iconic", "-minimized", "--MINIMIZED", "--maximized=1"} << run
+        << normal << TArguments{"--maximised", "-maximized", "--iconic", "-minimized", "--MINIMIZED", "--maximized=1"};
 }
 
 void TestDesktop::commandLine()
 {
     QFETCH(TArguments, arguments);
     QFETCH(TCommandAction, action);
+    QFETCH(TShowCommand, show);
     QFETCH(TArguments, ignored);
     const TCommandLine line = Parse(arguments);
     QCOMPARE(line.Action, action);
+    QCOMPARE(line.ShowCommand, show);
     QCOMPARE(line.Ignored, ignored);
 }
 
@@ -141,8 +159,8 @@ void TestDesktop::usageAndVersion()
 {
     QCOMPARE(VersionText(), std::string("zelvanor 1.0.0.0\n"));
     const std::string usage = UsageText();
-    for (const char* text : {"--help", "--version", "no other arguments", "DISPLAY", "WAYLAND_DISPLAY",
-                             "QT_QPA_PLATFORM"})
+    for (const char* text : {"--help", "--version", "--maximized", "--minimized", "-iconic", "no other arguments",
+                             "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         QVERIFY2(usage.find(text) != std::string::npos, text);
     QVERIFY(usage.back() == '\n');
 }

@@ -6,12 +6,14 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "Imgview.h"
 #include "main.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/clock.h"
+#include "toolkit/platform/x11window.h"
 #include "pagebuilder.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
@@ -26,6 +28,7 @@ constexpr int kAbout = 10;
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<int>)
+Q_DECLARE_METATYPE(QList<unsigned>)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -59,7 +62,12 @@ private Q_SLOTS:
     void pageControlWithAnyNumberOfPages_data();
     void pageControlWithAnyNumberOfPages();
     void resizingMovesNothing();
+    void maximiseIsUndone_data();
     void maximiseIsUndone();
+    void launcherMaximiseLastsUntilRestored();
+    void launcherMaximiseNotCarriedOut();
+    void sizeStateRule_data();
+    void sizeStateRule();
 
 private:
     void TypeKeys(const QString& keys, qint64 pauseMs);
@@ -562,12 +570,131 @@ void TestMainWindow::resizingMovesNothing()
     }
 }
 
+void TestMainWindow::maximiseIsUndone_data()
+{
+    QTest::addColumn<Qt::WindowStates>("state");
+    // Qt's own title bar (on Wayland) maximises through the QWindow.
+    QTest::addColumn<bool>("throughQWindow");
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << false;
+    QTest::newRow("full-screen") << Qt::WindowStates(Qt::WindowFullScreen) << false;
+    QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen) << false;
+    QTest::newRow("maximised by Qt's title bar") << Qt::WindowStates(Qt::WindowMaximized) << true;
+}
+
+// Where Qt's window state is all there is (Wayland, offscreen), a maximise
+// or full screen is given back; twice in a row as well.
 void TestMainWindow::maximiseIsUndone()
 {
+    QFETCH(Qt::WindowStates, state);
+    QFETCH(bool, throughQWindow);
     QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (throughQWindow)
+            form_->windowHandle()->setWindowStates(form_->windowHandle()->windowStates() ^ state);
+        else
+            form_->setWindowState(state);
+        // The window's state first: the widget learns of a change through it.
+        QTRY_COMPARE(form_->windowHandle()->windowStates(), Qt::WindowNoState);
+        QTRY_COMPARE(form_->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+        QCOMPARE(form_->size(), QSize(594, 373));
+    }
+}
+
+// The launcher may start the window maximised, and the window offers the
+// window manager's maximise function meanwhile (to restore it); once the
+// user has restored it, it cannot be maximised again and offers no
+// maximise.
+void TestMainWindow::launcherMaximiseLastsUntilRestored()
+{
+    const auto offersMaximise = [this] {
+        return bool(form_->windowFlags() & Qt::WindowMaximizeButtonHint)
+            && bool(form_->windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
+    };
+    const auto offersNoMaximise = [this] {
+        return !(form_->windowFlags() & Qt::WindowMaximizeButtonHint)
+            && !(form_->windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
+    };
+    viewer_.reset();
+    form_ = std::make_unique<TForm1>();
+    form_->AllowLauncherMaximize();
+    ShowMainWindow(*form_, TShowCommand::Maximized);
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTest::qWait(50);
+    QCOMPARE(form_->windowState(), Qt::WindowMaximized);
+    QVERIFY(offersMaximise());
+    form_->setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
+    QVERIFY(offersNoMaximise());
+    QVERIFY(form_->isVisible());
     form_->setWindowState(Qt::WindowMaximized);
-    QTRY_VERIFY(!(form_->windowState() & Qt::WindowMaximized));
+    QTRY_COMPARE(form_->windowState(), Qt::WindowNoState);
+    QVERIFY(offersNoMaximise());
+}
+
+// A window manager that shows the window normal although the launcher
+// asked for it maximised: once on screen, the rule holds and the window
+// offers no maximise.
+void TestMainWindow::launcherMaximiseNotCarriedOut()
+{
+    // A window not yet shown, as at start-up.
+    viewer_.reset();
+    form_ = std::make_unique<TForm1>();
+    form_->AllowLauncherMaximize();
+    ShowMainWindow(*form_, TShowCommand::Normal);
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTRY_VERIFY(!(form_->windowHandle()->flags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    form_->setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(form_->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+}
+
+void TestMainWindow::sizeStateRule_data()
+{
+    // Each row: whether the launcher asked for a maximised start, the size
+    // states the window is seen in one after the other (with Shown once the
+    // window is on screen), and what the rule takes away each time.
+    QTest::addColumn<bool>("launcher");
+    QTest::addColumn<QList<unsigned>>("seen");
+    QTest::addColumn<QList<unsigned>>("refused");
+    constexpr unsigned V = x11::MaximisedVertically, H = x11::MaximisedHorizontally, F = x11::FullScreen;
+    constexpr unsigned Shown = 1u << 8;
+    QTest::newRow("normal") << false << QList<unsigned>{0, Shown} << QList<unsigned>{0, 0};
+    QTest::newRow("every maximise, every time, shown or not")
+        << false << QList<unsigned>{V, H, V | H, V | Shown, H | Shown, V | H | Shown}
+        << QList<unsigned>{V, H, V | H, V, H, V | H};
+    QTest::newRow("full screen, also maximised") << false << QList<unsigned>{F | Shown, F | V | H | Shown}
+                                                 << QList<unsigned>{F, F | V | H};
+    QTest::newRow("launcher: maximised until restored")
+        << true << QList<unsigned>{V | H, V | H | Shown, V | H | Shown, Shown, V | H | Shown, H | Shown}
+        << QList<unsigned>{0, 0, 0, 0, V | H, H};
+    QTest::newRow("launcher: the window manager sets it up first")
+        << true << QList<unsigned>{V | H, 0, V, V | H, V | H | Shown, Shown, V | H | Shown}
+        << QList<unsigned>{0, 0, 0, 0, 0, 0, V | H};
+    QTest::newRow("launcher: half restored ends it") << true
+                                                     << QList<unsigned>{V | H | Shown, V | Shown, V | H | Shown}
+                                                     << QList<unsigned>{0, V, V | H};
+    QTest::newRow("launcher: never full screen") << true << QList<unsigned>{V | H | F | Shown, V | H | Shown}
+                                                 << QList<unsigned>{F, 0};
+    QTest::newRow("launcher: a window manager that shows it normal")
+        << true << QList<unsigned>{V | H, 0, Shown, V | H | Shown} << QList<unsigned>{0, 0, 0, V | H};
+    QTest::newRow("launcher: shown maximised in one direction only")
+        << true << QList<unsigned>{V | Shown, V | H | Shown} << QList<unsigned>{V, V | H};
+}
+
+void TestMainWindow::sizeStateRule()
+{
+    QFETCH(bool, launcher);
+    QFETCH(QList<unsigned>, seen);
+    QFETCH(QList<unsigned>, refused);
+    constexpr unsigned Shown = 1u << 8;
+    TSizeStateRule rule;
+    if (launcher)
+        rule.AllowLauncherMaximize();
+    QList<unsigned> taken;
+    for (unsigned states : seen)
+        taken.push_back(rule.Refused(states & ~Shown, states & Shown));
+    QCOMPARE(taken, refused);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,13 +1,16 @@
-"""Drives the real zelvanor binary on a private X display (Xvfb + openbox),
-with xdotool for input, xwininfo/xprop for window facts, xclip for the
-clipboard and ImageMagick's import for screenshots."""
+"""Drives the real zelvanor binary on a private X display (Xvfb with a
+window manager: openbox, or mutter, kwin_x11 or xfwm4 as GNOME, KDE and Xfce
+run them), with xdotool for input, xwininfo/xprop for window facts, xclip for
+the clipboard and ImageMagick's import for screenshots."""
 
 import ctypes
 import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -27,15 +30,93 @@ def end_process(proc, grace=5.0):
             proc.wait()
 
 
+def end_group(proc, grace=5.0):
+    """Ends a process started in a session of its own together with whatever
+    it started there (a bus and the services it activated), and reaps it.
+    The leader is reaped last: while it is unreaped its id names no one else."""
+    def exited():
+        try:
+            return os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+        except ChildProcessError:
+            return True
+
+    if proc.returncode is None:
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        deadline = time.monotonic() + grace
+        while not exited() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    proc.wait()
+
+
+# What is running now, for the evidence kept when a wait times out.
+_running_desktops = []
+_running_apps = []
+# Names the evidence after the test that runs (E2ETest sets it).
+_evidence_prefix = ["e2e"]
+
+
 def wait_until(predicate, timeout=30.0, interval=0.05, what="condition"):
+    """Polls predicate until it gives a true value and returns that. When
+    the time is up, what the desktops and programs show at that moment is
+    kept in the artifacts folder (keep_evidence) before the wait fails."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
+            kept = keep_evidence(f"timed out waiting for {what}")
+            raise AssertionError(f"timed out waiting for {what}" + (f" (evidence in {kept})" if kept else ""))
         time.sleep(interval)
+
+
+def name_evidence_after(test):
+    """Evidence kept from now on is named after this test."""
+    _evidence_prefix[0] = test.id()
+
+
+def _slug(text):
+    return re.sub(r"[^A-Za-z0-9_.-]+", "-", text).strip("-")[:80]
+
+
+def keep_evidence(reason):
+    """Keeps, in a new folder of the artifacts folder, what every running
+    desktop and program shows now: per desktop the X window tree, a
+    screenshot and the window manager's output; per program its stderr and
+    a backtrace of all its threads (gdb), taken while it still runs. Returns
+    the folder, or None when nothing runs."""
+    if not _running_desktops and not _running_apps:
+        return None
+    folder = os.path.join(ARTIFACTS, f"{_slug(_evidence_prefix[0])}.{_slug(reason)}")
+    n = 1
+    while os.path.exists(folder if n == 1 else f"{folder}.{n}"):
+        n += 1
+    folder = folder if n == 1 else f"{folder}.{n}"
+    os.makedirs(folder)
+    with open(os.path.join(folder, "reason.txt"), "w") as f:
+        f.write(reason + "\n")
+    for i, desktop in enumerate(list(_running_desktops)):
+        desktop.keep_evidence(folder, f"desktop{i}")
+    for i, app in enumerate(list(_running_apps)):
+        app.keep_evidence(folder, f"zelvanor{i}")
+    return folder
+
+
+def _try_write(path, produce):
+    """Writes what produce() returns, or why it could not be had."""
+    try:
+        text = produce()
+    except Exception as e:  # evidence is kept as far as it goes
+        text = f"(not kept: {e!r})\n"
+    with open(path, "w", errors="replace") as f:
+        f.write(text)
 
 
 class Snapshot:
@@ -78,10 +159,83 @@ def _xlibs():
         x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                            ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                            ctypes.c_ulong]
+        for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
         xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
         _xlibs.libs = (x11, xfixes)
     return _xlibs.libs
+
+
+# The window managers a desktop can run, as the desktops start them: the
+# command, its session bus and what else it needs besides the display.
+# Compositing stays off where a switch exists (kwin_x11, xfwm4): it only adds
+# drawing through a software GL on these machines; mutter composites always.
+# xfwm4's bus activates nothing: with its settings daemon started on demand
+# it reloads its theme a dozen times and takes 3-6 s to come up, with the
+# same default settings either way. kwin_x11 needs the services (its global
+# shortcuts, Alt+Tab among them, come from kglobalaccel5).
+WINDOW_MANAGERS = {
+    "openbox": {"command": ["openbox"], "bus": None, "env": {}},
+    "mutter": {"command": ["mutter", "--x11", "--replace"], "bus": "session", "env": {}},
+    "kwin_x11": {"command": ["kwin_x11"], "bus": "session", "env": {"KWIN_COMPOSE": "N"}},
+    "xfwm4": {"command": ["xfwm4", "--compositor=off"], "bus": "bare", "env": {"NO_AT_BRIDGE": "1"}},
+}
+
+# A session bus on which no service is started on demand.
+BARE_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def window_managers():
+    """The window managers the window cases run on: all of them, or the ones
+    named (comma-separated) in ZELVANOR_E2E_WINDOW_MANAGERS."""
+    chosen = os.environ.get("ZELVANOR_E2E_WINDOW_MANAGERS", "")
+    names = [n.strip() for n in chosen.split(",") if n.strip()] or list(WINDOW_MANAGERS)
+    unknown = [n for n in names if n not in WINDOW_MANAGERS]
+    if unknown:
+        raise ValueError(f"unknown window manager(s): {', '.join(unknown)}")
+    return names
+
+
+def on_every_window_manager(cls):
+    """Class decorator: the test case runs on openbox as it is, and once more
+    on each other window manager as a subclass named CaseName_wm (mutter,
+    kwin_x11, xfwm4), placed beside it in its module for the test loader.
+    ZELVANOR_E2E_WINDOW_MANAGERS narrows the set."""
+    module = sys.modules[cls.__module__]
+    names = window_managers()
+    for name in names:
+        if name == "openbox":
+            continue
+        sub = type(f"{cls.__name__}_{name}", (cls,), {"window_manager": name, "__module__": cls.__module__,
+                                                       "__unittest_skip__": False})
+        sub.__qualname__ = sub.__name__
+        setattr(module, sub.__name__, sub)
+    if "openbox" not in names:
+        # Only the chosen ones run: the openbox class itself is left out.
+        cls.__unittest_skip__ = True
+        cls.__unittest_skip_why__ = "openbox not among ZELVANOR_E2E_WINDOW_MANAGERS"
+    return cls
 
 
 class Desktop:
@@ -90,16 +244,24 @@ class Desktop:
     def __init__(self, width=1024, height=768, depth=24, dpi=None, wm=True):
         """A width x height screen of the given depth; dpi, when given, is
         set as Xft.dpi (as desktops say 125 %, 150 %) before anything starts;
-        wm=False leaves the screen without a window manager."""
+        wm names the window manager (a key of WINDOW_MANAGERS; True is
+        openbox), wm=False leaves the screen without one."""
         self.number = None
         self.display = None
         self.size = (width, height)
         self.depth = depth
         self.dpi = dpi
-        self.wm = wm
+        self.wm = "openbox" if wm is True else (wm or None)
+        if self.wm and self.wm not in WINDOW_MANAGERS:
+            raise ValueError(f"unknown window manager {self.wm}")
         self.procs = []
+        self.home = None
+        self.bus = None
+        self.wm_proc = None
+        self.wm_log = None
 
     def __enter__(self):
+        _running_desktops.append(self)
         try:
             self._start()
         except BaseException:
@@ -130,22 +292,156 @@ class Desktop:
             self.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n")
         if not self.wm:
             return
-        wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, what="openbox")
+        spec = WINDOW_MANAGERS[self.wm]
+        if spec["bus"]:
+            self._start_session(spec["bus"])
+        self.wm_log = tempfile.TemporaryFile("w+")
+        # In a session of its own, so that whatever it starts ends with it.
+        self.wm_proc = subprocess.Popen(spec["command"], env=self.env(spec["env"]), stdin=subprocess.DEVNULL,
+                                        stdout=self.wm_log, stderr=subprocess.STDOUT, start_new_session=True)
+        wait_until(self._wm_ready, what=self.wm)
+        self._wait_until_windows_are_managed()
+
+    def _start_session(self, bus):
+        """What mutter, kwin_x11 and xfwm4 find in a desktop session: a
+        session bus of its own (the services it activates are children of
+        that bus) and private runtime, configuration and cache folders, so
+        that nothing is read from or written to the user's."""
+        self.home = tempfile.mkdtemp(prefix=f"zelvanor-e2e-{self.wm}-")
+        for sub in ("runtime", "config", "cache", "data"):
+            os.makedirs(os.path.join(self.home, sub), mode=0o700)
+        address = f"unix:path={self.home}/runtime/bus"
+        config = ["--session"]
+        if bus == "bare":
+            config = [f"--config-file={self.home}/bus.conf"]
+            with open(config[0].split("=", 1)[1], "w") as f:
+                f.write(BARE_BUS_CONFIG)
+        self.bus = subprocess.Popen(["dbus-daemon", *config, "--nofork", "--nopidfile", f"--address={address}",
+                                     "--print-address=1"], env=self.env(), stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                    start_new_session=True)
+        if not self.bus.stdout.readline().startswith("unix:"):
+            raise RuntimeError("dbus-daemon did not start")
+        self.bus.stdout.close()
+
+    def _wm_ready(self):
+        """The window manager has set up its check window (named, and named
+        back on the root), so it manages what is mapped from now on."""
+        if self.wm_proc.poll() is not None:
+            raise AssertionError(f"{self.wm} exited early with {self.wm_proc.returncode}: {self.wm_output()}")
+        root = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
+        m = re.search(r"window id # (0x[0-9a-f]+)", root)
+        if not m:
+            return False
+        check = self.run(["xprop", "-id", m.group(1), "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"], check=False)
+        return check.returncode == 0 and m.group(1) in check.stdout and "_NET_WM_NAME(" in check.stdout
+
+    def _wait_until_windows_are_managed(self):
+        """Maps a probe window until the window manager has taken it in
+        (given it a WM_STATE), then destroys it: a window manager announces
+        itself before it handles map requests, and one that comes before
+        that may be lost for good (openbox)."""
+        x11, _ = _xlibs()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open {self.display}")
+        try:
+            probe = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
+            x11.XStoreName(display, probe, b"zelvanor-e2e-probe")
+            self.probe_maps = 0
+
+            def managed():
+                return "window state" in self.run(["xprop", "-id", str(probe), "WM_STATE"], check=False).stdout
+
+            # Asked again and again: a request the window manager has seen
+            # and not yet answered costs nothing more, one asked of an
+            # already managed window is not even passed on to it.
+            def ask_and_look():
+                x11.XMapWindow(display, probe)
+                x11.XSync(display, 0)
+                self.probe_maps += 1
+                return managed()
+
+            wait_until(ask_and_look, interval=0.2, what=f"{self.wm} to manage a window")
+            x11.XDestroyWindow(display, probe)
+            x11.XSync(display, 0)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def wm_name(self):
+        """What the window manager calls itself (_NET_WM_NAME of its check window)."""
+        root = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
+        m = re.search(r"window id # (0x[0-9a-f]+)", root)
+        if not m:
+            return None
+        name = re.search(r'= "(.*)"', self.run(["xprop", "-id", m.group(1), "_NET_WM_NAME"], check=False).stdout)
+        return name.group(1) if name else None
+
+    def wm_output(self):
+        """What the window manager wrote so far."""
+        if not self.wm_log:
+            return ""
+        self.wm_log.flush()
+        self.wm_log.seek(0)
+        return self.wm_log.read()
+
+    def keep_evidence(self, folder, name):
+        """The window tree, a screenshot and the window manager's output, now."""
+        if not self.display:
+            return
+        _try_write(os.path.join(folder, f"{name}.windows.txt"), lambda: subprocess.run(
+            ["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True, timeout=20).stdout)
+        _try_write(os.path.join(folder, f"{name}.top-level.txt"), self._top_level_facts)
+        _try_write(os.path.join(folder, f"{name}.wm.txt"),
+                   lambda: f"{self.wm} (pid {self.wm_proc.pid if self.wm_proc else None})\n{self.wm_output()}")
+        try:
+            subprocess.run(["import", "-window", "root", os.path.join(folder, f"{name}.png")], env=self.env(),
+                           capture_output=True, timeout=20)
+        except Exception:
+            pass
+
+    def _top_level_facts(self):
+        """Map state and window-manager properties of each named window
+        among the root's children and grandchildren (clients and frames)."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True,
+                              timeout=20).stdout
+        lines = []
+        for window in re.findall(r"^\s{5,8}(0x[0-9a-f]+) \"", tree, re.M):
+            info = self.run(["xwininfo", "-id", window], check=False).stdout
+            state = re.search(r"Map State:\s+(\S+)", info)
+            props = self.run(["xprop", "-id", window, "WM_NAME", "WM_STATE", "WM_HINTS", "WM_NORMAL_HINTS", "_NET_WM_STATE",
+                              "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"], check=False).stdout
+            lines.append(f"{window} map state {state.group(1) if state else '?'}\n{props}")
+        return "\n".join(lines)
 
     def __exit__(self, *exc):
+        if self in _running_desktops:
+            _running_desktops.remove(self)
+        if self.wm_proc is not None:
+            end_group(self.wm_proc)
+        if self.bus is not None:
+            end_group(self.bus)
         for p in reversed(self.procs):
             end_process(p)
+        if self.wm_log:
+            self.wm_log.close()
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
 
     def env(self, extra=None):
         """The environment of programs on this screen; a None in extra
-        removes that variable."""
+        removes that variable. Desktops with a session give their bus and
+        private folders to every program on them."""
         env = dict(os.environ)
         env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)
+        if self.home:
+            env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={self.home}/runtime/bus"
+            env["XDG_RUNTIME_DIR"] = f"{self.home}/runtime"
+            env["XDG_CONFIG_HOME"] = f"{self.home}/config"
+            env["XDG_CACHE_HOME"] = f"{self.home}/cache"
+            env["XDG_DATA_HOME"] = f"{self.home}/data"
         for name, value in (extra or {}).items():
             if value is None:
                 env.pop(name, None)
@@ -243,12 +539,21 @@ class App:
 
     def __init__(self, desktop, extra_env=None, args=(), wrapper=()):
         """Starts the binary with args, under the wrapper command if one is
-        given (strace ...), and waits for its main window."""
+        given (strace ...), and waits for its main window, shown and, where
+        a window manager runs, managed by it. Its stdout and stderr go to
+        files: nothing it writes can block it, and what it wrote is kept."""
         self.desktop = desktop
-        self.proc = subprocess.Popen([*wrapper, BINARY, *args], env=desktop.env(extra_env), stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True)
+        self.out = tempfile.TemporaryFile("w+")
+        self.err = tempfile.TemporaryFile("w+")
+        self.proc = subprocess.Popen([*wrapper, BINARY, *args], env=desktop.env(extra_env), stdin=subprocess.DEVNULL,
+                                     stdout=self.out, stderr=self.err, text=True)
+        _running_apps.append(self)
         try:
             self.main = wait_until(lambda: self._find("ZelvanoR"), what="the main window")
+            if desktop.wm:
+                wait_until(lambda: "Normal" in self.desktop.run(["xprop", "-id", str(self.main), "WM_STATE"],
+                                                                check=False).stdout,
+                           what="the main window managed")
         except BaseException:
             self.close()
             raise
@@ -258,12 +563,57 @@ class App:
 
     def _find(self, name):
         if self.proc.poll() is not None:
-            raise AssertionError(f"zelvanor exited early with {self.proc.returncode}: {self.proc.stderr.read()}")
+            raise AssertionError(f"zelvanor exited early with {self.proc.returncode}: {self.stderr()}")
         found = self.desktop.visible_windows(name)
         return found[0] if found else None
 
+    def stderr(self):
+        """What the program wrote to stderr so far."""
+        if self.err.closed:
+            return self.final_stderr
+        self.err.flush()
+        self.err.seek(0)
+        return self.err.read()
+
+    def pids(self):
+        """The program's process, itself or the one its wrapper started."""
+        if not self.wrapped():
+            return [self.proc.pid]
+        binary = os.path.realpath(BINARY)
+        found = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.readlink(f"/proc/{entry}/exe") == binary:
+                        found.append(int(entry))
+                except OSError:
+                    pass
+        return found
+
+    def wrapped(self):
+        return self.proc.args[0] != BINARY
+
+    def keep_evidence(self, folder, name):
+        """Its stderr and, while it runs, a backtrace of all its threads."""
+        _try_write(os.path.join(folder, f"{name}.stderr.txt"), self.stderr)
+        running = self.proc.poll() is None
+        _try_write(os.path.join(folder, f"{name}.state.txt"), lambda: (
+            f"pid {self.proc.pid}, {'running' if running else f'exited with {self.proc.returncode}'}\n"))
+        if not running:
+            return
+        for pid in self.pids():
+            _try_write(os.path.join(folder, f"{name}.{pid}.backtrace.txt"), lambda: subprocess.run(
+                ["gdb", "-batch", "-nx", "-p", str(pid), "-ex", "thread apply all bt"],
+                capture_output=True, text=True, timeout=120, stdin=subprocess.DEVNULL).stdout)
+
     def close(self):
+        if self in _running_apps:
+            _running_apps.remove(self)
         end_process(self.proc)
+        if not self.err.closed:
+            self.final_stderr = self.stderr()
+            self.out.close()
+            self.err.close()
 
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout)
@@ -329,14 +679,21 @@ class App:
 
 
 class E2ETest(unittest.TestCase):
-    """Each test gets a fresh desktop and program; failures keep a screenshot."""
+    """Each test gets a fresh desktop and program; failures keep a screenshot.
+    window_manager names the desktop's window manager (see
+    on_every_window_manager)."""
 
     app_env = None
+    window_manager = "openbox"
+
+    def run(self, result=None):
+        name_evidence_after(self)
+        return super().run(result)
 
     def setUp(self):
         if not BINARY or not os.path.exists(BINARY):
             self.skipTest("ZELVANOR_BINARY is not set")
-        self.desktop = Desktop().__enter__()
+        self.desktop = Desktop(wm=self.window_manager).__enter__()
         self.addCleanup(self.desktop.__exit__, None, None, None)
         self.app = App(self.desktop, self.app_env)
         self.addCleanup(self.app.close)

@@ -120,8 +120,10 @@ class CommandLine(unittest.TestCase):
             with self.subTest(argument):
                 r = run([argument], env)
                 self.assertEqual((r.returncode, r.stderr), (0, ""))
-                self.assertTrue(r.stdout.startswith("Usage: zelvanor [--help | --version]\n"), r.stdout)
-                for text in ("takes no other arguments", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+                self.assertTrue(r.stdout.startswith("Usage: zelvanor [--maximized | --minimized]\n"
+                                                    "       zelvanor --help | --version\n"), r.stdout)
+                for text in ("--maximized", "--minimized, -iconic", "takes no other arguments", "DISPLAY",
+                             "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
                     self.assertIn(text, r.stdout)
         for argument in ("--version", "-v"):
             with self.subTest(argument):
@@ -146,7 +148,7 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(differing_pixels(window_shot(desktop, app.main), expected, 24), 0)
                 app.key("alt+F4")
                 self.assertEqual(app.wait_exit(), 0)
-                self.assertEqual(app.proc.stderr.read(),
+                self.assertEqual(app.stderr(),
                                  "".join(f"zelvanor: ignoring argument '{a}'\n" for a in arguments))
             finally:
                 app.close()
@@ -458,4 +460,4 @@ class DestroyedFromOutside(harness.E2ETest):
     def test_destroying_the_main_window_ends_the_program(self):
         self.desktop.run(["xdotool", "windowclose", str(self.app.main)])
         self.assertEqual(self.app.wait_exit(), 0)
-        self.assertNotIn("XCB error", self.app.proc.stderr.read())
+        self.assertNotIn("XCB error", self.app.stderr())

@@ -42,8 +42,8 @@ void SetErrorPresenter(TErrorPresenter* presenter);
 // once the handler has returned, and the event loop goes on.
 void RunHandler(const std::function<void()>& handler);
 
-// How the launcher asked the program's first window to be shown. Linux
-// launchers pass no show command, so the program starts with Normal.
+// How the launcher asked the program's first window to be shown (on Linux
+// it says so on the command line).
 enum class TShowCommand { Normal, Maximized, MinimizedNoActivate };
 
 // Shows the main window as the launcher's show command says: maximised for

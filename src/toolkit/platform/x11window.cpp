@@ -7,6 +7,8 @@
 
 #if defined(ZELVANOR_HAVE_XCB) && QT_CONFIG(xcb)
 #define ZELVANOR_X11 1
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
@@ -101,7 +103,117 @@ private:
     const QString name_;
 };
 
+// The atoms of _NET_WM_STATE and its size states, interned once for the
+// connection: they are read on every change of a watched window's state.
+struct TStateAtoms {
+    xcb_atom_t State, Vertical, Horizontal, FullScreen;
+};
+
+const TStateAtoms& StateAtoms(xcb_connection_t* c)
+{
+    static xcb_connection_t* interned = nullptr;
+    static TStateAtoms atoms{};
+    if (interned != c) {
+        atoms = {Atom(c, "_NET_WM_STATE"), Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                 Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), Atom(c, "_NET_WM_STATE_FULLSCREEN")};
+        interned = c;
+    }
+    return atoms;
+}
+
+// The window's size states as _NET_WM_STATE lists them now.
+unsigned SizeStatesOf(xcb_connection_t* c, xcb_window_t window)
+{
+    const TStateAtoms& atoms = StateAtoms(c);
+    const std::vector<uint32_t> listed = ListProperty(c, window, atoms.State, XCB_ATOM_ATOM);
+    const auto has = [&](xcb_atom_t atom) {
+        return atom != XCB_ATOM_NONE && std::find(listed.begin(), listed.end(), atom) != listed.end();
+    };
+    return (has(atoms.Vertical) ? MaximisedVertically : 0u) | (has(atoms.Horizontal) ? MaximisedHorizontally : 0u)
+        | (has(atoms.FullScreen) ? FullScreen : 0u);
+}
+
+// Reports the size states of a window from the X events themselves: a
+// native event filter sees each event before Qt handles it.
+class TSizeStateWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    TSizeStateWatch(QWidget& window, xcb_atom_t state, std::function<void(unsigned)> changed)
+        : QObject(&window), window_(window), state_(state), changed_(std::move(changed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        const auto id = xcb_window_t(window_.internalWinId());
+        if (notify->atom != state_ || id == XCB_WINDOW_NONE || notify->window != id)
+            return false;
+        xcb_connection_t* c = Connection();
+        if (c)
+            changed_(notify->state == XCB_PROPERTY_DELETE ? 0u : SizeStatesOf(c, id));
+        // Qt reads the property too.
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    const xcb_atom_t state_;
+    const std::function<void(unsigned)> changed_;
+};
+
+void SendStateRequest(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, uint32_t action, xcb_atom_t first,
+                      xcb_atom_t second)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = state;
+    message.data.data32[0] = action;
+    message.data.data32[1] = first;
+    message.data.data32[2] = second;
+    message.data.data32[3] = 1;  // from an application
+    xcb_send_event(c, 0, RootOf(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+
 }  // namespace
+
+bool WatchSizeStates(QWidget& window, std::function<void(unsigned)> changed)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.isWindow())
+        return false;
+    new TSizeStateWatch(window, StateAtoms(c).State, std::move(changed));
+    return true;
+}
+
+void RemoveSizeStates(const QWidget& window, unsigned states)
+{
+    xcb_connection_t* c = Connection();
+    const auto id = xcb_window_t(window.internalWinId());
+    if (!c || id == XCB_WINDOW_NONE || !states)
+        return;
+    constexpr uint32_t kRemove = 0;
+    const TStateAtoms& atoms = StateAtoms(c);
+    const xcb_atom_t vertical = states & MaximisedVertically ? atoms.Vertical : xcb_atom_t(XCB_ATOM_NONE);
+    const xcb_atom_t horizontal = states & MaximisedHorizontally ? atoms.Horizontal : xcb_atom_t(XCB_ATOM_NONE);
+    if (vertical != XCB_ATOM_NONE && horizontal != XCB_ATOM_NONE)
+        SendStateRequest(c, id, atoms.State, kRemove, vertical, horizontal);
+    else if (vertical != XCB_ATOM_NONE || horizontal != XCB_ATOM_NONE)
+        SendStateRequest(c, id, atoms.State, kRemove, vertical != XCB_ATOM_NONE ? vertical : horizontal,
+                         XCB_ATOM_NONE);
+    if (states & FullScreen)
+        SendStateRequest(c, id, atoms.State, kRemove, atoms.FullScreen, XCB_ATOM_NONE);
+    xcb_flush(c);
+}
 
 void SetIconName(QWidget& window, const QString& name)
 {
@@ -150,6 +262,13 @@ std::optional<bool> IsStackedAbove(const QWidget& upper, const QWidget& lower)
 }
 
 #else
+
+bool WatchSizeStates(QWidget&, std::function<void(unsigned)>)
+{
+    return false;
+}
+
+void RemoveSizeStates(const QWidget&, unsigned) {}
 
 void SkipTaskbarBeforeShow(QWidget&) {}
 

@@ -3,6 +3,7 @@
 // systems) they do nothing and report "unknown".
 #pragma once
 
+#include <functional>
 #include <optional>
 
 class QString;
@@ -23,6 +24,26 @@ void SkipTaskbarBeforeShow(QWidget& window);
 // _NET_WM_ICON_NAME itself: qtinternals.h). The properties outlive hiding and minimising.
 // Call it once per window.
 void SetIconName(QWidget& window, const QString& name);
+
+// The window-manager states that make a window larger than its frame was
+// left: maximised vertically, horizontally (both: maximised) and full-screen.
+enum TSizeState : unsigned {
+    MaximisedVertically = 1u << 0,
+    MaximisedHorizontally = 1u << 1,
+    FullScreen = 1u << 2,
+};
+
+// Calls `changed` with a top-level window's size states (TSizeState bits)
+// each time its _NET_WM_STATE changes, straight from the X event as it
+// comes in: before Qt has resized or repainted the window for it, and also
+// for the states Qt does not report (maximised in one direction only).
+// Returns false, and watches nothing, where there is no X11 display. The
+// watch ends with the window.
+bool WatchSizeStates(QWidget& window, std::function<void(unsigned states)> changed);
+
+// Asks the window manager to take the given size states from a top-level
+// window (a _NET_WM_STATE request, sent at once).
+void RemoveSizeStates(const QWidget& window, unsigned states);
 
 // Whether `upper` lies above `lower` in the window manager's stacking order
 // (_NET_CLIENT_LIST_STACKING); unknown when either is not managed or the
