@@ -602,7 +602,7 @@ public:
     // baseline.
     QRect characterRect(int offset) const override
     {
-        if (offset < 0 || offset >= characterCount())
+        if (!Element() || offset < 0 || offset >= characterCount())
             return {};
         QTextDocument* doc = Document();
         const QTextBlock block = doc->findBlock(offset);
@@ -624,6 +624,8 @@ public:
 
     int offsetAtPoint(const QPoint& point) const override
     {
+        if (!Element())
+            return -1;
         return Document()->documentLayout()->hitTest(Canvas()->mapFromGlobal(point) + Scrolled(), Qt::ExactHit);
     }
 
@@ -662,8 +664,8 @@ private:
     QAccessibleInterface* Label() const
     {
         const TTextElement* element = Element();
-        auto* surface = qobject_cast<TSurface*>(widget()->parentWidget());
-        if (!element || !surface || element->LabelName().isEmpty())
+        auto* surface = element ? qobject_cast<TSurface*>(widget()->parentWidget()) : nullptr;
+        if (!surface || element->LabelName().isEmpty())
             return nullptr;
         auto* accessible = dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(surface));
         const TPaintedItem* item = surface->Item(element->LabelName());
@@ -681,7 +683,7 @@ private:
     {
         const QString full = FullText();
         const int count = int(full.size());
-        if (offset < 0 || offset > count)
+        if (!Element() || offset < 0 || offset > count)
             return false;
         switch (boundary) {
         case QAccessible::NoBoundary:
