@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue.h"
 #include "pagebuilder.h"
+#include "toolkit/accessibility/accessible.h"
 #include "toolkit/look/font.h"
 #include "toolkit/platform/qtinternals.h"
 #include "toolkit/platform/screenplace.h"
@@ -229,6 +230,16 @@ void TForm2::closeEvent(QCloseEvent* event)
     hide();
     if (handOver && mainWindow_ && mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized))
         mainWindow_->activateWindow();
+}
+
+// Nothing in the viewer takes the keyboard focus: once it is the active
+// window, assistive technology is told that its picture holds the focus,
+// and reads it.
+void TForm2::changeEvent(QEvent* event)
+{
+    TSurface::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        NotifyWindowContentFocused(*this);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include "Imgview.h"
 #include "catalogue/addresses.h"
 #include "pagebuilder.h"
+#include "toolkit/accessibility/accessible.h"
 #include "toolkit/look/font.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/platform/clock.h"
@@ -53,6 +54,8 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     ListBox1 = new TListBox(this, TClock::System());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(scale.Rect(0, 8, 97, 363));
+    // The list has no caption on screen; assistive technology reads this.
+    ListBox1->setAccessibleName(QStringLiteral("Микросхемы"));
 
     PageControl1 = new TPageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -237,8 +240,13 @@ void TForm1::OpenAddress(std::string_view address)
 void TForm1::CopyPurse(std::string_view purse, std::string_view indicator)
 {
     clipboard_->SetText(CaptionText(purse));
-    if (TSurface* surface = SurfaceOf(indicator))
-        surface->SetCaptionText(indicator, ToQString(about::kCopiedText));
+    if (TSurface* surface = SurfaceOf(indicator)) {
+        const QString copied = ToQString(about::kCopiedText);
+        surface->SetCaptionText(indicator, copied);
+        // The indicator changes beside the purse, away from the focus:
+        // a screen reader speaks the confirmation only when told.
+        Announce(*surface, copied);
+    }
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -1,5 +1,7 @@
 #include "pagebuilder.h"
 
+#include <cstdlib>
+
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/groupbox.h"
@@ -14,6 +16,32 @@ std::function<void()> ClickOf(const TPageElement& e, const TClickDispatcher& dis
     if (e.OnClick == THandler::None || !dispatch)
         return {};
     return [dispatch, handler = e.OnClick] { dispatch(handler); };
+}
+
+// The caption that introduces a text block, as a reader of the page sees
+// it: the caption just above the block, in the block's column. Its bottom
+// edge lies at most one line above the block's top (or less than half a
+// line inside it, where the block covers its lowest rows), its left edge
+// less than a line from the block's; the nearest such. A page's title,
+// set in further than that, introduces nothing: the description block
+// under it has no caption of its own. Decided on the page data (96 ppi),
+// so that every scale gives the same answer.
+const TPageElement* IntroducingCaption(std::span<const TPageElement> elements, const TPageElement& block)
+{
+    const TPageElement* found = nullptr;
+    int foundGap = 0;
+    for (const TPageElement& e : elements) {
+        if (e.Kind != TElementKind::Caption)
+            continue;
+        const int gap = block.Top - (e.Top + e.Height);
+        if (gap <= -kLineHeight / 2 || gap > kLineHeight || std::abs(e.Left - block.Left) >= kLineHeight)
+            continue;
+        if (!found || gap < foundGap) {
+            found = &e;
+            foundGap = gap;
+        }
+    }
+    return found;
 }
 
 // On a page that takes no input a text block is only ever drawn, so a light
@@ -34,6 +62,8 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
             QWidget* block = takesInput ? static_cast<QWidget*>(new TTextBlock(content, PlaceOf(e, scale), surface))
                                         : new TTextView(content, PlaceOf(e, scale), surface);
             block->setObjectName(ToQString(e.Name));
+            if (const TPageElement* caption = IntroducingCaption(elements, e))
+                TextOf(block)->SetLabelName(ToQString(caption->Name));
             break;
         }
         case TElementKind::Button: {

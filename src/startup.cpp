@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 #include <cstdio>
 #include <memory>
@@ -102,6 +105,8 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
         PaintWindowsThroughDeepImages(app);
     AvoidLaunchingSessionBus();
     SetUpApplication(app);
+    // Before any widget exists, so that none has to be told of a change.
+    InstallQtTranslations(app, QLocale::system());
     // The application's icon, before either window: neither has one of its
     // own, so both show this one.
     QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
@@ -130,6 +135,18 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     form2.reset();
     form1.reset();
     return code;
+}
+
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator.release();
 }
 
 }  // namespace zelvanor

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "toolkit/platform/application.h"
+
+class QCoreApplication;
+class QLocale;
+class QTranslator;
 class QWidget;
 
 namespace zelvanor {
@@ -22,5 +27,14 @@ struct TStartupOptions {
 // window and runs the event loop until the main window closes. Returns the
 // exit code.
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options = {});
+
+// Qt's own words (the text blocks' context menu, Qt's dialogs) in the
+// language of a locale: loads Qt's translation for it from Qt's
+// translations folder (Debian qt6-translations-l10n) and installs it in
+// the application, which owns it. Nothing is looked for under the C locale
+// or an English one, in which Qt speaks already, and nothing happens where
+// no translation is installed. The program's own texts are not Qt's and
+// stay as they are. Returns the translator installed, or nullptr.
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale);
 
 }  // namespace zelvanor

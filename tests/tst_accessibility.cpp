@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QListWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "pagebuilder.h"
 #include "toolkit/widgets/groupbox.h"
 #include "toolkit/widgets/hints.h"
+#include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/platform/services.h"
 #include "toolkit/widgets/surface.h"
@@ -41,6 +43,22 @@ void RecordNotice(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
     notices.push_back({event->type(), iface, iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// The notices of one kind, in order.
+std::vector<TNotice> NoticesOf(QAccessible::Event type)
+{
+    std::vector<TNotice> found;
+    std::copy_if(notices.begin(), notices.end(), std::back_inserter(found),
+                 [type](const TNotice& n) { return n.Type == type; });
+    return found;
+}
+
+// Whether a notice of that kind went out about that interface.
+bool Told(QAccessible::Event type, const QAccessibleInterface* iface)
+{
+    return std::any_of(notices.begin(), notices.end(),
+                       [&](const TNotice& n) { return n.Type == type && n.Interface == iface; });
 }
 
 // One interface met on a walk down from a window, with the chain of
@@ -122,6 +140,14 @@ private Q_SLOTS:
     void otherCaptionsOfferNoAction();
     void pageTakingNoInputOffersNoPress();
     void copyNoticeNamesTheIndicator();
+    void copyIsAnnounced();
+    void textBlocksAreNamedByTheirCaption_data();
+    void textBlocksAreNamedByTheirCaption();
+    void textBoxReportsCaretSelectionAndLines();
+    void listAndTabRowAreNamed();
+    void selectedTabAndTabsOutOfView();
+    void itemsComeAndGoWithTheirSurface();
+    void viewerPictureTakesTheFocusWhenItOpens();
     void nothingOutlivesTheWindows();
 
 private:
@@ -287,7 +313,7 @@ void TestAccessibility::widgetsAreFoundByTheirText_data()
     QTest::newRow("window") << int(QAccessible::Window) << "ZelvanoR" << "Form1";
     QTest::newRow("group box") << int(QAccessible::Grouping) << "Спасибо можно говорить сюда:" << "GroupBox3";
     QTest::newRow("button") << int(QAccessible::Button) << "Схема включения" << "Button1";
-    QTest::newRow("entry list") << int(QAccessible::List) << QString() << "ListBox1";
+    QTest::newRow("entry list") << int(QAccessible::List) << "Микросхемы" << "ListBox1";
     QTest::newRow("tab arrow left") << int(QAccessible::Button) << "Прокрутить вкладки влево" << "TabScrollLeft";
     QTest::newRow("tab arrow right") << int(QAccessible::Button) << "Прокрутить вкладки вправо" << "TabScrollRight";
     for (const TCataloguePage& page : Catalogue()) {
@@ -553,17 +579,244 @@ void TestAccessibility::copyNoticeNamesTheIndicator()
     const QString copied = QStringLiteral("скопировано в буфер");
     QCOMPARE(indicator->text(QAccessible::Name), copied);
     QCOMPARE(other->text(QAccessible::Name), QStringLiteral("-"));
-    QCOMPARE(notices.size(), std::size_t(1));
-    QCOMPARE(notices[0].Type, QAccessible::NameChanged);
-    QCOMPARE(notices[0].Interface, indicator);
-    QCOMPARE(notices[0].Name, copied);
+    std::vector<TNotice> renamed = NoticesOf(QAccessible::NameChanged);
+    QCOMPARE(renamed.size(), std::size_t(1));
+    QCOMPARE(renamed[0].Interface, indicator);
+    QCOMPARE(renamed[0].Name, copied);
 
-    // Copying again changes no text and tells nothing.
+    // Copying again changes no text and renames nothing.
     form_->Label_wmrClick();
-    QCOMPARE(notices.size(), std::size_t(1));
+    QCOMPARE(NoticesOf(QAccessible::NameChanged).size(), std::size_t(1));
     form_->Label_wmzClick();
-    QCOMPARE(notices.size(), std::size_t(2));
-    QCOMPARE(notices[1].Interface, other);
+    renamed = NoticesOf(QAccessible::NameChanged);
+    QCOMPARE(renamed.size(), std::size_t(2));
+    QCOMPARE(renamed[1].Interface, other);
+}
+
+// The indicator changes away from the focus, so the confirmation is also
+// told as a notification that shows for that moment: a screen reader
+// speaks it. Every copy is confirmed, the same purse copied again too, and
+// only a copy is.
+void TestAccessibility::copyIsAnnounced()
+{
+    const QString copied = QStringLiteral("скопировано в буфер");
+    QAccessibleInterface* box = Of(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3")));
+    const int before = box->childCount();
+    notices.clear();
+    form_->Label59Click();
+    form_->ListBox1Click();
+    QCOMPARE(NoticesOf(QAccessible::ObjectShow).size(), std::size_t(0));
+    QCOMPARE(box->childCount(), before);
+
+    for (const char* purse : {"Label_wmr", "Label_wmr", "Label_wmz"}) {
+        notices.clear();
+        FindItem(purse)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const std::vector<TNotice> shown = NoticesOf(QAccessible::ObjectShow);
+        QCOMPARE(shown.size(), std::size_t(1));
+        QAccessibleInterface* notice = shown[0].Interface;
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(shown[0].Name, copied);
+        QVERIFY(Told(QAccessible::ObjectHide, notice));
+        // It belongs to the group box, as its last child, hidden again.
+        QCOMPARE(notice->parent(), box);
+        QCOMPARE(box->childCount(), before + 1);
+        QCOMPARE(box->child(before), notice);
+        QCOMPARE(box->indexOfChild(notice), before);
+        QVERIFY(notice->state().invisible);
+    }
+}
+
+void TestAccessibility::textBlocksAreNamedByTheirCaption_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("caption");  // empty: none introduces it
+    static constexpr std::pair<const char*, const char*> kIntroduced[] = {
+        {"Memo1", "Label1"},   {"Memo2", "Label2"},   {"Memo3", "Label3"},   {"Memo4", "Label4"},
+        {"Memo5", "Label5"},   {"Memo6", "Label6"},   {"Memo7", "Label7"},   {"Memo8", "Label8"},
+        {"Memo9", "Label9"},   {"Memo10", "Label10"}, {"Memo11", "Label11"}, {"Memo12", "Label12"},
+        {"Memo13", "Label13"}, {"Memo14", "Label14"}, {"Memo15", "Label15"}, {"Memo16", "Label16"},
+        {"Memo17", "Label17"}, {"Memo18", "Label18"}, {"Memo19", "Label19"}, {"Memo20", "Label20"},
+        {"Memo21", "Label21"}, {"Memo22", "Label22"}, {"Memo23", "Label23"}, {"Memo24", "Label30"},
+        {"Memo25", "Label31"}, {"Memo26", "Label32"}, {"Memo27", "Label33"}, {"Memo28", "Label35"},
+        {"Memo29", "Label36"}, {"Memo30", "Label37"}, {"Memo31", "Label38"}, {"Memo32", "Label39"},
+        {"Memo33", ""},        {"Memo34", ""},        {"Memo35", "Label41"}, {"Memo36", "Label42"},
+        {"Memo37", "Label43"}, {"Memo38", "Label44"}, {"Memo40", "Label45"}, {"Memo41", ""},
+        {"Memo42", "Label47"}, {"Memo43", "Label48"}, {"Memo44", "Label49"}, {"Memo45", "Label50"},
+        {"Memo46", "Label51"}, {"Memo47", "Label61"}, {"Memo48", "Label62"}, {"Memo49", "Label63"},
+        {"Memo50", "Label64"},
+    };
+    int blocks = 0;
+    ForEachElement([&blocks](const TCataloguePage&, const TPageElement& e) { blocks += e.Kind == TElementKind::TextBlock; });
+    QCOMPARE(blocks, int(std::size(kIntroduced)));
+    for (const auto& [block, caption] : kIntroduced)
+        QTest::newRow(block) << block << caption;
+}
+
+// Each text block is named by the caption just above it, which labels it
+// (labelled-by, and label-for back); the description blocks under a
+// page's title have no caption and no name. Blocks on pages that take
+// input (text boxes) and on pages that take none (views) alike.
+void TestAccessibility::textBlocksAreNamedByTheirCaption()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, caption);
+    QAccessibleInterface* iface = Of(form_->ElementWidget(block.toStdString()));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    const auto labels = iface->relations(QAccessible::Label);
+    if (caption.isEmpty()) {
+        QVERIFY(iface->text(QAccessible::Name).isEmpty());
+        QVERIFY(labels.isEmpty());
+        return;
+    }
+    QAccessibleInterface* label = FindItem(caption.toStdString());
+    QVERIFY(label);
+    QCOMPARE(iface->text(QAccessible::Name), form_->CaptionText(caption.toStdString()));
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0].first, label);
+    QCOMPARE(labels[0].second, QAccessible::Label);
+    const auto labelled = label->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled[0].first, iface);
+    QCOMPARE(labelled[0].second, QAccessible::Labelled);
+    QVERIFY(label->relations(QAccessible::Label).isEmpty());
+}
+
+// A text block on a page that takes input reports its caret and selection
+// and takes new ones; lines are the lines it shows, the line break after
+// each included, and -2 stands for the caret.
+void TestAccessibility::textBoxReportsCaretSelectionAndLines()
+{
+    form_->PageControl1->SetActivePage(8);
+    auto* box = qobject_cast<QTextEdit*>(form_->ElementWidget("Memo46"));
+    QVERIFY(box);
+    QAccessibleTextInterface* text = Of(box)->textInterface();
+    QVERIFY(text);
+    QVERIFY(Of(box)->state().selectableText);
+    const QStringList lines = box->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 5);  // four lines and the empty last one
+
+    text->setSelection(0, 3, 9);
+    QCOMPARE(box->textCursor().selectedText(), lines[0].mid(3, 6));
+    int start = -1, end = -1;
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(3, 9));
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+
+    const int second = int(lines[0].size()) + 1;
+    text->setCursorPosition(second + 2);
+    QCOMPARE(box->textCursor().position(), second + 2);
+    QCOMPARE(text->cursorPosition(), second + 2);
+    QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &start, &end), lines[1] + u'\n');
+    QCOMPARE(std::pair(start, end), std::pair(second, second + int(lines[1].size()) + 1));
+    QCOMPARE(text->textBeforeOffset(second + 2, QAccessible::LineBoundary, &start, &end), lines[0] + u'\n');
+    QCOMPARE(start, 0);
+    QCOMPARE(text->textAfterOffset(second + 2, QAccessible::LineBoundary, &start, &end), lines[2] + u'\n');
+    QCOMPARE(text->textBeforeOffset(1, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), QStringLiteral("("));
+    // Nothing of the text box's inner workings shows as children.
+    QCOMPARE(Of(box)->childCount(), 0);
+}
+
+// The list is named (it has no caption on screen); the row of tabs holds
+// its eleven tabs and nothing else, none of Qt's unused scroll buttons.
+void TestAccessibility::listAndTabRowAreNamed()
+{
+    QCOMPARE(Of(form_->ListBox1)->text(QAccessible::Name), QStringLiteral("Микросхемы"));
+    QAccessibleInterface* row = Of(form_->PageControl1->TabBar());
+    QCOMPARE(row->role(), QAccessible::PageTabList);
+    QCOMPARE(row->childCount(), kPageCount);
+    for (int i = 0; i < kPageCount; ++i) {
+        QAccessibleInterface* tab = row->child(i);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), ToQString(PageAt(i)->TabCaption));
+        QCOMPARE(tab->parent(), row);
+        QCOMPARE(row->indexOfChild(tab), i);
+    }
+    for (const TNode& node : Tree())
+        QVERIFY2(!node.Interface->text(QAccessible::Name).startsWith(QLatin1String("Scroll")),
+                 qPrintable(node.Interface->text(QAccessible::Name)));
+}
+
+// The tab of the active page is selected, the others selectable; the tab
+// holds the focus when the row does. Tabs the row has scrolled out of
+// view are off screen, and are told about as they come and go.
+void TestAccessibility::selectedTabAndTabsOutOfView()
+{
+    TPageControl* control = form_->PageControl1;
+    QAccessibleInterface* row = Of(control->TabBar());
+    const auto check = [&](int active) {
+        for (int i = 0; i < kPageCount; ++i) {
+            const QAccessible::State state = row->child(i)->state();
+            QVERIFY(state.selectable);
+            QCOMPARE(bool(state.selected), i == active);
+            const QRect tab = control->TabBar()->tabRect(i).translated(control->TabBar()->pos());
+            const bool inView = tab.left() < control->TabBar()->parentWidget()->width() && tab.right() >= 0;
+            QCOMPARE(bool(state.offscreen), !inView);
+        }
+    };
+    // About, the last tab, is shown at start: the row is scrolled.
+    check(kPageCount - 1);
+    QVERIFY(row->child(0)->state().offscreen);
+    QVERIFY(!row->child(kPageCount - 1)->state().offscreen);
+    notices.clear();
+    control->SetActivePage(0);
+    check(0);
+    QVERIFY(!row->child(0)->state().offscreen);
+    QVERIFY(row->child(kPageCount - 1)->state().offscreen);
+    QVERIFY(Told(QAccessible::ObjectShow, row->child(0)));
+    QVERIFY(Told(QAccessible::ObjectHide, row->child(kPageCount - 1)));
+    QVERIFY(!Told(QAccessible::ObjectShow, row->child(kPageCount - 1)));
+
+    QVERIFY(!row->child(0)->state().focused);
+    control->TabBar()->setFocus();
+    QTRY_VERIFY(control->TabBar()->hasFocus());
+    QVERIFY(row->child(0)->state().focused);
+    QCOMPARE(row->focusChild(), row->child(0));
+    row->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(control->ActiveIndex(), 3);
+    check(3);
+}
+
+// A surface's captions and pictures come and go with it, as its child
+// widgets do: assistive technology is told of each.
+void TestAccessibility::itemsComeAndGoWithTheirSurface()
+{
+    notices.clear();
+    form_->PageControl1->SetActivePage(0);
+    QVERIFY(Told(QAccessible::ObjectHide, FindItem("Label52")));
+    QVERIFY(Told(QAccessible::ObjectHide, FindItem("Label_wmr")));
+    QVERIFY(Told(QAccessible::ObjectShow, FindItem("Label1")));
+    QVERIFY(Told(QAccessible::ObjectShow, FindItem("Image1")));
+    QVERIFY(!FindItem("Image1")->state().invisible);
+    QVERIFY(!Told(QAccessible::ObjectShow, FindItem("Label6")));
+}
+
+// Nothing in the viewer takes the keyboard focus: once it is the active
+// window its picture, with the circuit's description, holds the focus and
+// is told as focused, so a screen reader reads it; its main window's
+// elements are no longer focused then.
+void TestAccessibility::viewerPictureTakesTheFocusWhenItOpens()
+{
+    QAccessibleInterface* circuit = Of(viewer_.get())->child(0);
+    QVERIFY(circuit->state().focusable);
+    QVERIFY(!circuit->state().focused);
+    notices.clear();
+    form_->Button1Click();
+    QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
+    QTRY_VERIFY(Told(QAccessible::Focus, circuit));
+    QVERIFY(Told(QAccessible::ObjectShow, circuit));
+    QVERIFY(circuit->state().focused);
+    QVERIFY(!circuit->state().invisible);
+    QVERIFY(circuit->text(QAccessible::Name).contains(QStringLiteral("TK65600B")));
+    // A picture on a page is no window's content.
+    QVERIFY(!FindItem("Image8")->state().focusable);
+
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(!circuit->state().focused);
 }
 
 // When the windows go, every interface made for them goes too: the

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTranslator>
+#include <QScopeGuard>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -27,6 +29,7 @@
 
 #include "Imgview.h"
 #include "main.h"
+#include "startup.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/look/colours.h"
@@ -185,6 +188,8 @@ private Q_SLOTS:
     void ctrlCCopiesPlainText();
     void tabMovesOnFromABlock();
     void rightClickFocusesAndOffersCopyAndSelectAll();
+    void contextMenuSpeaksTheLocalesLanguage_data();
+    void contextMenuSpeaksTheLocalesLanguage();
     void selectionShownOnlyWhileFocused();
     void selectionFillsWholeLines_data();
     void selectionFillsWholeLines();
@@ -994,6 +999,46 @@ void TestElements::rightClickFocusesAndOffersCopyAndSelectAll()
     selectAll->trigger();
     menu->close();
     QCOMPARE(memo->textCursor().selectedText(), memo->toPlainText().replace(u'\n', QChar::ParagraphSeparator));
+}
+
+void TestElements::contextMenuSpeaksTheLocalesLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QStringList>("offered");
+    const QStringList english{QStringLiteral("&Copy"), QStringLiteral("Select All")};
+    QTest::newRow("C") << "C" << false << english;
+    QTest::newRow("English") << "en_GB" << false << english;
+    QTest::newRow("Russian") << "ru_RU" << true
+                             << QStringList{QStringLiteral("&Копировать"), QStringLiteral("Выделить всё")};
+    QTest::newRow("Ukrainian") << "uk_UA" << true
+                               << QStringList{QStringLiteral("&Копіювати"), QStringLiteral("Виділити все")};
+    QTest::newRow("no translation installed") << "kl_GL" << false << english;
+}
+
+// Qt's own words in a text block's context menu follow the user's locale,
+// from Qt's own translations; under C and English nothing is loaded. The
+// program's own words (a hint) are not Qt's and stay.
+void TestElements::contextMenuSpeaksTheLocalesLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, loaded);
+    QFETCH(QStringList, offered);
+    QTranslator* translator = InstallQtTranslations(*qApp, QLocale(locale));
+    const auto uninstall = qScopeGuard([translator] {
+        if (translator)
+            QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    QCOMPARE(translator != nullptr, loaded);
+    ShowPage(kTk65600b);
+    std::unique_ptr<QMenu> menu(Block("Memo44")->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->isVisible())
+            texts << action->text().section(u'\t', 0, 0);  // without its key
+    QCOMPARE(texts, offered);
+    QCOMPARE(ToQString(ElementByName("Label_wmr")->Hint), QStringLiteral("click to copy"));
 }
 
 // The selection shows in the desktop's selection colour only while the

@@ -2,25 +2,74 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
+#include "toolkit/widgets/textblock.h"
 #include "toolkit/widgets/textview.h"
 
 namespace zelvanor {
 namespace {
 
 TAccessibleNoticeWatch noticeWatch = nullptr;
+
+// Whether anyone hears notices: assistive technology, or the watch.
+bool Heard()
+{
+    return noticeWatch || QAccessible::isActive();
+}
+
+void Send(QAccessibleEvent& event)
+{
+    if (noticeWatch)
+        noticeWatch(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SendAbout(QAccessibleInterface* iface, QAccessible::Event type)
+{
+    if (!iface)
+        return;
+    QAccessibleEvent event(iface, type);
+    Send(event);
+}
+
+// The text blocks on a surface that a caption of it introduces.
+std::vector<QWidget*> BlocksLabelledBy(const TSurface& surface, const QString& captionName)
+{
+    std::vector<QWidget*> blocks;
+    for (QObject* child : surface.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        const TTextElement* text = widget ? TextOf(widget) : nullptr;
+        if (text && !captionName.isEmpty() && text->LabelName() == captionName)
+            blocks.push_back(widget);
+    }
+    return blocks;
+}
+
+// Whether a window in which nothing takes the keyboard focus (the viewer)
+// is the active one, its content then holding the focus.
+bool HoldsWindowFocus(const TSurface& window)
+{
+    const QWidget* focus = window.focusWidget();
+    return window.isWindow() && window.isActiveWindow() && (!focus || focus == &window);
+}
 
 // The surface behind a pointer, or none once it is gone. While a surface is
 // being destroyed its painted items go before its QWidget part does; from
@@ -113,7 +162,28 @@ public:
         state.linked = item->IsLink();
         state.focusable = item->TabStop() && surface->focusPolicy() != Qt::NoFocus;
         state.focused = surface->FocusedItem() == item;
+        // A picture painted on a window of its own (the viewer) is that
+        // window's content: it holds the focus while the window is active.
+        if (item->IsPicture() && surface->isWindow()) {
+            state.focusable = true;
+            state.focused = HoldsWindowFocus(*surface);
+        }
         return state;
+    }
+
+    // A caption that introduces text blocks labels them.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
+        const TSurface* surface = LiveSurface(surface_);
+        const TPaintedItem* item = Item();
+        if (!surface || !item || !item->IsCaption() || !(match & QAccessible::Labelled))
+            return found;
+        for (QWidget* block : BlocksLabelledBy(*surface, item->Name))
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(block))
+                found.append({iface, QAccessible::Labelled});
+        return found;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -164,6 +234,68 @@ private:
     std::size_t index_;
 };
 
+// A short message that confirms to assistive technology what the user just
+// did on a surface: a notification, which appears on the surface for the
+// moment it is told and is hidden again at once (nothing on screen
+// corresponds to it). It stays the surface's last child, with the last
+// message, until the surface goes.
+class TNoticeAccessible final : public QAccessibleInterface {
+public:
+    explicit TNoticeAccessible(TSurface* surface) : surface_(surface) {}
+
+    void SetMessage(const QString& message) { message_ = message; }
+    void SetShown(bool shown) { shown_ = shown; }
+
+    bool isValid() const override { return LiveSurface(surface_) != nullptr; }
+    QObject* object() const override { return nullptr; }
+
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* parent = this->parent();
+        return parent ? parent->window() : nullptr;
+    }
+
+    QAccessibleInterface* parent() const override
+    {
+        TSurface* surface = LiveSurface(surface_);
+        return surface ? QAccessible::queryAccessibleInterface(surface) : nullptr;
+    }
+
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override { return kind == QAccessible::Name ? message_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        const TSurface* surface = LiveSurface(surface_);
+        return surface ? QRect(surface->mapToGlobal(QPoint(0, 0)), surface->size()) : QRect();
+    }
+
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const TSurface* surface = LiveSurface(surface_);
+        if (!surface) {
+            state.invalid = true;
+            return state;
+        }
+        state.invisible = !shown_ || !surface->isVisible();
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    QPointer<QWidget> surface_;
+    QString message_;
+    bool shown_ = false;
+};
+
 // A page, a group box or the viewer window.
 class TSurfaceAccessible final : public QAccessibleWidget {
 public:
@@ -174,6 +306,8 @@ public:
         for (const auto& [element, entry] : items_)
             if (QAccessible::accessibleInterface(entry.Id) == entry.Interface)
                 QAccessible::deleteAccessibleInterface(entry.Id);
+        if (notice_.Interface && QAccessible::accessibleInterface(notice_.Id) == notice_.Interface)
+            QAccessible::deleteAccessibleInterface(notice_.Id);
     }
 
     QAccessible::Role role() const override
@@ -188,7 +322,8 @@ public:
         return QAccessible::Pane;
     }
 
-    int childCount() const override { return int(Children().size()); }
+    // The children in reading order, then the notice once there is one.
+    int childCount() const override { return int(Children().size()) + (LiveNotice() ? 1 : 0); }
 
     // A caption with the focus stands for its surface.
     QAccessibleInterface* focusChild() const override
@@ -203,6 +338,8 @@ public:
     QAccessibleInterface* child(int index) const override
     {
         const std::vector<TChild> children = Children();
+        if (index == int(children.size()))
+            return LiveNotice();
         if (index < 0 || index >= int(children.size()))
             return nullptr;
         const TChild& c = children[std::size_t(index)];
@@ -213,6 +350,8 @@ public:
     {
         if (!child)
             return -1;
+        if (child == LiveNotice())
+            return int(Children().size());
         const auto* item = dynamic_cast<const TPaintedItemAccessible*>(child);
         if (item && item->parent() != this)
             return -1;
@@ -251,6 +390,16 @@ public:
         auto* item = new TPaintedItemAccessible(LiveSurface(surface_), index);
         items_[index] = {QAccessible::registerAccessibleInterface(item), item};
         return item;
+    }
+
+    // The surface's notice, made with its first message; whether it is new.
+    std::pair<TNoticeAccessible*, bool> Notice()
+    {
+        if (TNoticeAccessible* notice = LiveNotice())
+            return {notice, false};
+        auto* notice = new TNoticeAccessible(LiveSurface(surface_));
+        notice_ = {QAccessible::registerAccessibleInterface(notice), notice};
+        return {notice, true};
     }
 
 private:
@@ -301,30 +450,62 @@ private:
         QAccessibleInterface* Interface = nullptr;
     };
 
+    TNoticeAccessible* LiveNotice() const
+    {
+        if (!notice_.Interface || QAccessible::accessibleInterface(notice_.Id) != notice_.Interface)
+            return nullptr;
+        return static_cast<TNoticeAccessible*>(notice_.Interface);
+    }
+
     QPointer<QWidget> surface_;
     mutable std::map<std::size_t, TEntry> items_;
+    TEntry notice_;
 };
 
-// A text block on a page that takes no input: read-only multi-line text
-// whose text interface gives all of its lines, as a text box's does, with
-// no caret and no selection to report or set.
-class TTextViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+// A text block: read-only multi-line text named by the caption that
+// introduces it, whose text interface gives all of its lines, as a text
+// box's does. A block on a page that takes input (a text box) has a caret
+// and a selection to report and set; one on a page that takes none (a
+// view) has neither.
+class TTextElementAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit TTextViewAccessible(TTextView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+    explicit TTextElementAccessible(QWidget* block) : QAccessibleWidget(block, QAccessible::EditableText) {}
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
         state.multiLine = true;
+        state.selectableText = Box() != nullptr;
         return state;
     }
+
+    // Its text, all of it, is its value; what it holds is read as its
+    // contents, not as children.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
             return FullText();
-        return QAccessibleWidget::text(kind);
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            if (QAccessibleInterface* label = Label())
+                text = label->text(QAccessible::Name);
+        return text;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label)
+            if (QAccessibleInterface* label = Label())
+                found.append({label, QAccessible::Label});
+        return found;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -334,13 +515,51 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
+    // The caret and the selection: a text box's own, none for a view.
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (const QTextEdit* box = Box(); box && index == 0 && box->textCursor().hasSelection()) {
+            *startOffset = box->textCursor().selectionStart();
+            *endOffset = box->textCursor().selectionEnd();
+        }
+    }
+    int selectionCount() const override
+    {
+        const QTextEdit* box = Box();
+        return box && box->textCursor().hasSelection() ? 1 : 0;
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override
+    {
+        if (QTextEdit* box = Box(); box && index == 0) {
+            QTextCursor cursor = box->textCursor();
+            cursor.clearSelection();
+            box->setTextCursor(cursor);
+        }
+    }
+    void setSelection(int index, int startOffset, int endOffset) override
+    {
+        if (QTextEdit* box = Box(); box && index == 0) {
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(Clamped(startOffset));
+            cursor.setPosition(Clamped(endOffset), QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+        }
+    }
+    int cursorPosition() const override
+    {
+        const QTextEdit* box = Box();
+        return box ? box->textCursor().position() : 0;
+    }
+    void setCursorPosition(int position) override
+    {
+        if (QTextEdit* box = Box()) {
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(Clamped(position));
+            box->setTextCursor(cursor);
+        }
+    }
     void scrollToSubstring(int, int) override {}
 
     QString text(int startOffset, int endOffset) const override
@@ -353,15 +572,51 @@ public:
 
     int characterCount() const override { return int(FullText().size()); }
 
+    // Lines are the lines the block shows, wrapped as it wraps them;
+    // characters, words and sentences are the text's own, paragraphs its
+    // lines of text. An offset of -2 is the caret's.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        if (!UnitAt(Offset(offset), boundary, startOffset, endOffset)) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return text(*startOffset, *endOffset);
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        int start = 0, end = 0;
+        if (!UnitAt(Offset(offset), boundary, &start, &end) || start == 0 ||
+            !UnitAt(start - 1, boundary, startOffset, endOffset)) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return text(*startOffset, *endOffset);
+    }
+
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        int start = 0, end = 0;
+        if (!UnitAt(Offset(offset), boundary, &start, &end) || end >= characterCount() ||
+            !UnitAt(end, boundary, startOffset, endOffset)) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return text(*startOffset, *endOffset);
+    }
+
     // The box of a character on screen, as a text box reports it: the
     // character's advance wide, one line of the font high, on its line's
     // baseline.
     QRect characterRect(int offset) const override
     {
-        TTextView* view = View();
-        if (!view || offset < 0 || offset >= characterCount())
+        if (!Element() || offset < 0 || offset >= characterCount())
             return {};
-        QTextDocument* doc = view->TextDocument();
+        QTextDocument* doc = Document();
         const QTextBlock block = doc->findBlock(offset);
         if (!block.isValid())
             return {};
@@ -371,20 +626,19 @@ public:
         const QTextLine line = layout->lineForTextPosition(inBlock);
         if (!line.isValid())
             return {};
-        const QFontMetrics metrics(doc->defaultFont(), view);
+        const QFontMetrics metrics(doc->defaultFont(), Canvas());
         const QPointF at = layout->position();
         const QRect box(int(at.x() + line.cursorToX(inBlock)),
                         int(at.y() + line.y() + line.ascent() + metrics.descent() - metrics.height()),
                         metrics.horizontalAdvance(text(offset, offset + 1)), metrics.height());
-        return box.translated(view->mapToGlobal(QPoint(0, 0)));
+        return box.translated(Canvas()->mapToGlobal(-Scrolled()));
     }
 
     int offsetAtPoint(const QPoint& point) const override
     {
-        TTextView* view = View();
-        if (!view)
+        if (!Element())
             return -1;
-        return view->TextDocument()->documentLayout()->hitTest(view->mapFromGlobal(point), Qt::ExactHit);
+        return Document()->documentLayout()->hitTest(Canvas()->mapFromGlobal(point) + Scrolled(), Qt::ExactHit);
     }
 
     // The text has no formatting of its own.
@@ -396,19 +650,316 @@ public:
     }
 
 private:
-    TTextView* View() const { return qobject_cast<TTextView*>(object()); }
+    TTextElement* Element() const { return TextOf(widget()); }
+    // The text box behind a block that takes input; none for a view.
+    QTextEdit* Box() const { return qobject_cast<QTextEdit*>(widget()); }
+    QTextDocument* Document() const { return Element()->TextDocument(); }
+    // Where the document is drawn, and how far it is scrolled there.
+    QWidget* Canvas() const
+    {
+        QTextEdit* box = Box();
+        return box ? box->viewport() : widget();
+    }
+    QPoint Scrolled() const
+    {
+        const QTextEdit* box = Box();
+        return box ? QPoint(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value()) : QPoint();
+    }
     QString FullText() const
     {
-        const TTextView* view = View();
-        return view ? view->Text() : QString();
+        const TTextElement* element = Element();
+        return element ? element->Text() : QString();
     }
+    int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+    // The caption of the block's surface that introduces it.
+    QAccessibleInterface* Label() const
+    {
+        const TTextElement* element = Element();
+        auto* surface = element ? qobject_cast<TSurface*>(widget()->parentWidget()) : nullptr;
+        if (!surface || element->LabelName().isEmpty())
+            return nullptr;
+        auto* accessible = dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(surface));
+        const TPaintedItem* item = surface->Item(element->LabelName());
+        if (!accessible || !item || !item->IsCaption())
+            return nullptr;
+        return accessible->ItemInterface(std::size_t(item - surface->Items().data()));
+    }
+
+    int Offset(int offset) const { return offset == -2 ? cursorPosition() : offset == -1 ? characterCount() : offset; }
+
+    // The unit of text holding a character (or the caret at the end of a
+    // line): its first character and the one after its last. A line or a
+    // paragraph takes the line break ending it along.
+    bool UnitAt(int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const
+    {
+        const QString full = FullText();
+        const int count = int(full.size());
+        if (!Element() || offset < 0 || offset > count)
+            return false;
+        switch (boundary) {
+        case QAccessible::NoBoundary:
+            *startOffset = 0;
+            *endOffset = count;
+            return true;
+        case QAccessible::LineBoundary:
+        case QAccessible::ParagraphBoundary: {
+            QTextDocument* doc = Document();
+            const QTextBlock block = doc->findBlock(offset);
+            if (!block.isValid())
+                return false;
+            const int blockEnd = std::min(count, block.position() + block.length());
+            if (boundary == QAccessible::ParagraphBoundary) {
+                *startOffset = std::min(count, block.position());
+                *endOffset = blockEnd;
+                return true;
+            }
+            doc->documentLayout()->blockBoundingRect(block);  // lays the block out
+            const QTextLayout* layout = block.layout();
+            const QTextLine line = layout->lineForTextPosition(offset - block.position());
+            if (!line.isValid())
+                return false;
+            *startOffset = std::min(count, block.position() + line.textStart());
+            *endOffset = line.lineNumber() == layout->lineCount() - 1
+                             ? blockEnd
+                             : std::min(count, block.position() + line.textStart() + line.textLength());
+            return true;
+        }
+        case QAccessible::CharBoundary:
+        case QAccessible::WordBoundary:
+        case QAccessible::SentenceBoundary: {
+            if (offset == count)
+                return false;
+            const QTextBoundaryFinder::BoundaryType type =
+                boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                        : QTextBoundaryFinder::Sentence;
+            QTextBoundaryFinder finder(type, full);
+            finder.setPosition(offset);
+            const qsizetype start = finder.isAtBoundary() ? offset : finder.toPreviousBoundary();
+            finder.setPosition(offset);
+            const qsizetype end = finder.toNextBoundary();
+            *startOffset = start < 0 ? 0 : int(start);
+            *endOffset = end < 0 ? count : int(end);
+            return true;
+        }
+        }
+        return false;
+    }
+};
+
+// One tab of the page control's row: a page tab named by its caption,
+// selected while its page is the active one, and shown only while the row
+// shows it (the row scrolls by whole tabs; the others are off screen).
+class TTabAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TTabAccessible(QTabBar* tabs, int index) : tabs_(tabs), index_(index) {}
+
+    bool isValid() const override { return tabs_ && index_ < tabs_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* parent = this->parent();
+        return parent ? parent->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return tabs_ ? QAccessible::queryAccessibleInterface(tabs_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid() || kind != QAccessible::Name)
+            return {};
+        const QString name = tabs_->accessibleTabName(index_);
+        return name.isEmpty() ? TSurface::VisibleText(tabs_->tabText(index_)) : name;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect tab = tabs_->tabRect(index_);
+        return QRect(tabs_->mapToGlobal(tab.topLeft()), tab.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const bool current = index_ == tabs_->currentIndex();
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = current;
+        state.focused = current && tabs_->hasFocus();
+        state.disabled = !tabs_->isEnabled() || !tabs_->isTabEnabled(index_);
+        state.invisible = !tabs_->isVisible();
+        state.offscreen = !Shown(*tabs_, index_);
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override
+    {
+        if (isValid() && actionName == pressAction())
+            tabs_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // Whether the row shows a tab, whole or in part: the row's clip shows
+    // only a stretch of the bar.
+    static bool Shown(const QTabBar& tabs, int index)
+    {
+        const QWidget* clip = tabs.parentWidget();
+        const QRect tab = tabs.tabRect(index).translated(tabs.pos());
+        return clip ? tab.intersects(clip->rect()) : true;
+    }
+
+private:
+    QPointer<QTabBar> tabs_;
+    int index_;
+};
+
+// The page control's row of tabs: a page tab list, named after the selected
+// tab, whose children are its tabs and nothing else (the bar's own scroll
+// buttons are never used; the control's arrows are its own). When the row
+// scrolls, the tabs that come into view or leave it are told about.
+class TTabRowAccessible final : public QAccessibleWidget {
+public:
+    explicit TTabRowAccessible(QTabBar* tabs)
+        : QAccessibleWidget(tabs, QAccessible::PageTabList), watch_(std::make_unique<TWatch>(*this))
+    {
+        tabs->installEventFilter(watch_.get());
+        shown_ = ShownTabs();
+    }
+
+    ~TTabRowAccessible() override
+    {
+        for (const TEntry& entry : tabs_)
+            if (entry.Interface && QAccessible::accessibleInterface(entry.Id) == entry.Interface)
+                QAccessible::deleteAccessibleInterface(entry.Id);
+    }
+
+    int childCount() const override { return Tabs() ? Tabs()->count() : 0; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (std::size_t(index) >= tabs_.size())
+            tabs_.resize(std::size_t(index) + 1);
+        TEntry& entry = tabs_[std::size_t(index)];
+        if (!entry.Interface || QAccessible::accessibleInterface(entry.Id) != entry.Interface) {
+            entry.Interface = new TTabAccessible(Tabs(), index);
+            entry.Id = QAccessible::registerAccessibleInterface(entry.Interface);
+        }
+        return entry.Interface;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (std::size_t i = 0; i < tabs_.size(); ++i)
+            if (child && tabs_[i].Interface == child)
+                return int(i);
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* tab = child(i); !tab->state().offscreen && tab->rect().contains(x, y))
+                return tab;
+        return nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        const QTabBar* tabs = Tabs();
+        return tabs && tabs->hasFocus() ? child(tabs->currentIndex()) : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QTabBar* tabs = Tabs();
+        if (kind == QAccessible::Name && tabs && tabs->currentIndex() >= 0)
+            return TSurface::VisibleText(tabs->tabText(tabs->currentIndex()));
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    struct TEntry {
+        QAccessible::Id Id = 0;
+        QAccessibleInterface* Interface = nullptr;
+    };
+
+    // Sees the bar move in its clip (the row scrolling) or change size.
+    class TWatch final : public QObject {
+    public:
+        explicit TWatch(TTabRowAccessible& row) : row_(row) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                row_.TellScrolled();
+            return false;
+        }
+
+    private:
+        TTabRowAccessible& row_;
+    };
+
+    QTabBar* Tabs() const { return qobject_cast<QTabBar*>(widget()); }
+
+    std::vector<bool> ShownTabs() const
+    {
+        std::vector<bool> shown;
+        if (const QTabBar* tabs = Tabs())
+            for (int i = 0; i < tabs->count(); ++i)
+                shown.push_back(TTabAccessible::Shown(*tabs, i));
+        return shown;
+    }
+
+    void TellScrolled()
+    {
+        const std::vector<bool> now = ShownTabs();
+        if (Heard() && Tabs() && Tabs()->isVisible())
+            for (std::size_t i = 0; i < now.size(); ++i)
+                if (i >= shown_.size() || now[i] != shown_[i])
+                    SendAbout(child(int(i)), now[i] ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        shown_ = now;
+    }
+
+    std::unique_ptr<TWatch> watch_;
+    mutable std::vector<TEntry> tabs_;
+    std::vector<bool> shown_;
 };
 
 QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(TTextView::staticMetaObject.className())) {
-        auto* view = qobject_cast<TTextView*>(object);
-        return view ? new TTextViewAccessible(view) : nullptr;
+    if (className == QLatin1String(TTextView::staticMetaObject.className()) ||
+        className == QLatin1String(TTextBlock::staticMetaObject.className())) {
+        auto* block = qobject_cast<QWidget*>(object);
+        return block && TextOf(block) ? new TTextElementAccessible(block) : nullptr;
+    }
+    // The page control's row of tabs; other tab bars are Qt's.
+    if (className == QLatin1String(QTabBar::staticMetaObject.className())) {
+        auto* tabs = qobject_cast<QTabBar*>(object);
+        const QWidget* clip = tabs ? tabs->parentWidget() : nullptr;
+        const auto* control = qobject_cast<const TPageControl*>(clip ? clip->parentWidget() : nullptr);
+        return control && control->TabBar() == tabs ? new TTabRowAccessible(tabs) : nullptr;
     }
     if (className == QLatin1String(TSurface::staticMetaObject.className())) {
         auto* surface = qobject_cast<TSurface*>(object);
@@ -436,30 +987,62 @@ void InstallSurfaceAccessibility()
     QAccessible::installFactory(SurfaceFactory);
 }
 
+namespace {
+
+TSurfaceAccessible* HeardSurface(TSurface& surface)
+{
+    if (!Heard())
+        return nullptr;
+    return dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
+}
+
+}  // namespace
+
 void NotifyCaptionTextChanged(TSurface& surface, std::size_t item)
 {
-    if (!noticeWatch && !QAccessible::isActive())
-        return;
-    auto* accessible = dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
+    if (TSurfaceAccessible* accessible = HeardSurface(surface))
+        SendAbout(accessible->ItemInterface(item), QAccessible::NameChanged);
+}
+
+void NotifyItemsShown(TSurface& surface, bool shown)
+{
+    TSurfaceAccessible* accessible = HeardSurface(surface);
     if (!accessible)
         return;
-    QAccessibleEvent event(accessible->ItemInterface(item), QAccessible::NameChanged);
-    if (noticeWatch)
-        noticeWatch(&event);
-    QAccessible::updateAccessibility(&event);
+    for (std::size_t i = 0; i < surface.Items().size(); ++i)
+        SendAbout(accessible->ItemInterface(i), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+}
+
+void NotifyWindowContentFocused(TSurface& window)
+{
+    TSurfaceAccessible* accessible = HeardSurface(window);
+    if (!accessible || !HoldsWindowFocus(window))
+        return;
+    const std::vector<TPaintedItem>& items = window.Items();
+    const auto picture = std::find_if(items.begin(), items.end(), [](const TPaintedItem& i) { return i.IsPicture(); });
+    if (picture != items.end())
+        SendAbout(accessible->ItemInterface(std::size_t(picture - items.begin())), QAccessible::Focus);
+}
+
+void Announce(TSurface& surface, const QString& message)
+{
+    TSurfaceAccessible* accessible = HeardSurface(surface);
+    if (!accessible)
+        return;
+    const auto [notice, made] = accessible->Notice();
+    notice->SetMessage(message);
+    if (made)
+        SendAbout(notice, QAccessible::ObjectCreated);
+    notice->SetShown(true);
+    SendAbout(notice, QAccessible::ObjectShow);
+    notice->SetShown(false);
+    SendAbout(notice, QAccessible::ObjectHide);
 }
 
 void NotifyCaptionFocused(TSurface& surface, std::size_t item)
 {
-    if (!noticeWatch && !QAccessible::isActive())
-        return;
-    auto* accessible = dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
-    if (!accessible)
-        return;
-    QAccessibleEvent event(accessible->ItemInterface(item), QAccessible::Focus);
-    if (noticeWatch)
-        noticeWatch(&event);
-    QAccessible::updateAccessibility(&event);
+    if (TSurfaceAccessible* accessible = HeardSurface(surface))
+        SendAbout(accessible->ItemInterface(item), QAccessible::Focus);
 }
 
 void SetAccessibleNoticeWatch(TAccessibleNoticeWatch watch)

@@ -29,6 +29,20 @@ void NotifyCaptionTextChanged(TSurface& surface, std::size_t item);
 // item at that index) has taken the keyboard focus.
 void NotifyCaptionFocused(TSurface& surface, std::size_t item);
 
+// Tells assistive technology that a surface's painted items were shown or
+// hidden with it, as Qt tells it of child widgets.
+void NotifyItemsShown(TSurface& surface, bool shown);
+
+// Tells assistive technology, when a window in which nothing takes the
+// keyboard focus (the viewer) has become the active window, that its
+// content, the picture it shows, holds the focus: a screen reader reads it.
+void NotifyWindowContentFocused(TSurface& window);
+
+// Tells assistive technology a short message confirming what the user just
+// did on a surface, to be spoken at once: a notification that shows for
+// that moment (nothing on screen corresponds to it).
+void Announce(TSurface& surface, const QString& message);
+
 // Change notices go to Qt, which passes them on only while assistive
 // technology listens. A watch set here sees every notice the surfaces send,
 // listened to or not; nullptr removes it.

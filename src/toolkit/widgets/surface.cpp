@@ -147,6 +147,20 @@ bool TSurface::SetCaptionText(QAnyStringView name, const QString& text)
     return false;
 }
 
+// Assistive technology hears of the painted items coming and going with
+// the surface, as Qt tells it of child widgets.
+void TSurface::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    NotifyItemsShown(*this, true);
+}
+
+void TSurface::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    NotifyItemsShown(*this, false);
+}
+
 void TSurface::Run(const std::function<void()>& onClick)
 {
     // A copy: the handler may change the surface's items.

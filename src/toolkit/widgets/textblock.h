@@ -45,6 +45,14 @@ public:
     virtual QTextDocument* TextDocument() = 0;
     // The distance between two lines of text.
     virtual int LinePitch() const = 0;
+
+    // The name of the caption on the block's surface that introduces it
+    // (empty: none); assistive technology names the block after it.
+    const QString& LabelName() const { return labelName_; }
+    void SetLabelName(const QString& captionName) { labelName_ = captionName; }
+
+private:
+    QString labelName_;
 };
 
 // The text block that a widget is, or none.

@@ -1,0 +1,257 @@
+"""What a screen reader gets from the real binary, through AT-SPI: the
+program on its own Xvfb + openbox with a session bus and the accessibility
+bus (Debian at-spi2-core), read by a helper connected to that bus from
+before the program starts, as a screen reader is (atspi_probe.py, under the
+system's Python with python3-gi and gir1.2-atspi-2.0). A screen reader
+speaks what it is told: a focus moving to an object, a notification
+showing; it reads an object by its name, its role, its states and the
+labels it is related to."""
+
+import json
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import BINARY, App, Desktop, end_process, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The Python that Debian's AT-SPI bindings belong to.
+SYSTEM_PYTHON = "/usr/bin/python3"
+TK65600B = 8
+ABOUT = 10
+# The rouble purse "R173846209358" in GroupBox3 (16,226 on the About page,
+# whose client area starts at 103+4, 8+24 in the main window).
+PURSE = (103 + 4 + 16 + 9 + 30, 8 + 24 + 226 + 22 + 6)
+# A text block on the TK65600B page: Memo44, 3,170 (476x18).
+MEMO44 = (103 + 4 + 3 + 40, 8 + 24 + 170 + 8)
+
+
+class AccessibilityBus:
+    """A session bus with the accessibility bus on it, accessibility
+    switched on, and the probe listening there."""
+
+    def __init__(self, desktop):
+        self.procs = []
+        self.runtime = tempfile.mkdtemp(prefix="zelvanor-a11y-")
+        try:
+            self._start(desktop)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, desktop):
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.procs.append(bus)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": address, "XDG_RUNTIME_DIR": self.runtime,
+                    "NO_AT_BRIDGE": None, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": None}
+        env = desktop.env(self.env)
+        self.procs.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        send = ["dbus-send", "--session", "--print-reply"]
+        wait_until(lambda: "org.a11y.Bus" in subprocess.run(
+            send + ["--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+            env=env, capture_output=True, text=True).stdout, what="the accessibility bus")
+        # What a screen reader's start does: applications then expose
+        # themselves on the accessibility bus.
+        subprocess.run(send + ["--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                               "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                       env=env, check=True, capture_output=True)
+        self.probe = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "atspi_probe.py")], env=env,
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      text=True)
+        self.procs.append(self.probe)
+        ready = self.probe.stdout.readline()
+        if json.loads(ready or "null") != "ready":
+            raise RuntimeError(f"the AT-SPI probe did not start: {self.probe.stderr.read()}")
+        self.heard = []
+
+    def ask(self, command):
+        self.probe.stdin.write(command + "\n")
+        self.probe.stdin.flush()
+        return json.loads(self.probe.stdout.readline())
+
+    def tree(self):
+        return self.ask("tree zelvanor")
+
+    def hear(self, predicate, timeout=15.0, what="a notice"):
+        """Waits for a notice that satisfies predicate; returns it."""
+        def find():
+            self.heard.extend(self.ask("events"))
+            return next((e for e in self.heard if predicate(e)), None)
+        try:
+            return wait_until(find, timeout=timeout, interval=0.2, what=what)
+        except AssertionError as error:
+            raise AssertionError(f"{error}; heard {self.heard}") from None
+
+    def forget(self):
+        self.ask("events")
+        self.heard = []
+
+    def close(self):
+        for p in reversed(self.procs):
+            end_process(p)
+
+
+def nodes(tree, path=()):
+    """Every object of a tree, with its path, depth first."""
+    yield path, tree
+    for i, child in enumerate(tree["children"]):
+        yield from nodes(child, path + (i,))
+
+
+def at(tree, path):
+    for i in path:
+        tree = tree["children"][i]
+    return tree
+
+
+class ScreenReaderTest(unittest.TestCase):
+    locale = None
+
+    def setUp(self):
+        if not BINARY or not os.path.exists(BINARY):
+            self.skipTest("ZELVANOR_BINARY is not set")
+        self.desktop = Desktop().__enter__()
+        self.addCleanup(self.desktop.__exit__, None, None, None)
+        self.bus = AccessibilityBus(self.desktop)
+        self.addCleanup(self.bus.close)
+        env = dict(self.bus.env)
+        if self.locale:
+            env.update({"LANG": self.locale, "LC_ALL": None, "LC_MESSAGES": None, "LANGUAGE": None})
+        self.app = App(self.desktop, env)
+        self.addCleanup(self.app.close)
+        wait_until(lambda: self.bus.tree(), what="the program on the accessibility bus")
+
+    def frame(self, tree, title):
+        found = [i for i, w in enumerate(tree["children"]) if w["role"] == "frame" and w["name"] == title]
+        return found[0] if found else None
+
+
+class TestScreenReader(ScreenReaderTest):
+    def test_viewer_picture_is_read_when_the_viewer_opens(self):
+        """Opening the viewer moves the focus to its picture, named by the
+        circuit's description and showing: a screen reader reads it after
+        the window's title."""
+        self.bus.forget()
+        self.app.press_viewer_button()
+        focus = self.bus.hear(lambda e: e["type"] == "focus:" and e["role"] == "image",
+                              what="the focus on the viewer's picture")
+        self.assertIn("TK65600B", focus["name"])
+        self.assertIn("три светодиода", focus["name"])
+        tree = self.bus.tree()
+        viewer = self.frame(tree, "Просмотр")
+        self.assertIsNotNone(viewer)
+        self.assertEqual(focus["path"][:1], [viewer])
+        picture = at(tree, focus["path"])
+        self.assertEqual(picture["name"], focus["name"])
+        for state in ("showing", "visible", "focused"):
+            self.assertIn(state, picture["states"])
+
+    def test_copy_confirmation_is_spoken(self):
+        """Copying a purse shows a notification with the confirmation,
+        every time, not only a name change of the caption beside it."""
+        self.app.click(*self.app.list_entry(ABOUT))
+        for _ in range(2):
+            # Apart by more than a double-click's time: its second click
+            # would run nothing.
+            time.sleep(1)
+            self.bus.forget()
+            self.app.click(*PURSE)
+            notice = self.bus.hear(lambda e: e["type"] == "object:state-changed:showing" and e["detail1"] == 1
+                                   and e["role"] == "notification", what="the copy notification")
+            self.assertEqual(notice["name"], "скопировано в буфер")
+        self.assertEqual(self.desktop.clipboard(), "R173846209358")
+
+    def test_text_blocks_list_and_tabs_are_named_and_stated(self):
+        """Every text block is named by its caption, which it is labelled by
+        (the description blocks under a title have neither); the list has a
+        name; the selected tab is selected, the tabs scrolled out of view
+        are not showing, and no object is named in English."""
+        tree = self.bus.tree()
+        main = at(tree, [self.frame(tree, "ZelvanoR")])
+        everything = list(nodes(main))
+        texts = [(p, n) for p, n in everything if n["role"] == "text"]
+        self.assertEqual(len(texts), 49)
+        unnamed = [n for p, n in texts if not n["name"]]
+        self.assertEqual(len(unnamed), 3)
+        for path, text in texts:
+            if not text["name"]:
+                self.assertNotIn("labelled-by", text["relations"])
+                continue
+            labels = text["relations"].get("labelled-by", [])
+            self.assertEqual(len(labels), 1, text["name"])
+            label = at(tree, labels[0])
+            self.assertEqual(label["role"], "label")
+            self.assertEqual(label["name"], text["name"])
+            # A caption on the block's own page or group box.
+            self.assertEqual(labels[0][:-1], [self.frame(tree, "ZelvanoR"), *path[:-1]])
+        self.assertIn("Симптомы неисправности:", {n["name"] for p, n in texts})
+
+        lists = [n for p, n in everything if n["role"] == "list"]
+        self.assertEqual([n["name"] for n in lists], ["Микросхемы"])
+
+        rows = [n for p, n in everything if n["role"] == "page tab list"]
+        self.assertEqual(len(rows), 1)
+        tabs = rows[0]["children"]
+        self.assertEqual([t["role"] for t in tabs], ["page tab"] * 11)
+        self.assertEqual([t["name"] for t in tabs if "selected" in t["states"]], ["About"])
+        showing = ["showing" in t["states"] for t in tabs]
+        # About, the last tab, is active at start: the row is scrolled to
+        # it, and the first tabs are out of view.
+        self.assertFalse(showing[0])
+        self.assertTrue(showing[-1])
+        self.assertEqual(showing, sorted(showing))
+        english = [n["name"] for p, n in everything if n["name"].startswith("Scroll")]
+        self.assertEqual(english, [])
+
+        # From the list's first entry the row scrolls back to the first tab.
+        self.app.key("Home")
+        wait_until(lambda: "showing" in [r for p, r in nodes(self.bus.tree()) if r["role"] == "page tab list"][0]
+                   ["children"][0]["states"], timeout=10, what="the first tab in view")
+        row = [r for p, r in nodes(self.bus.tree()) if r["role"] == "page tab list"][0]
+        self.assertEqual([t["name"] for t in row["children"] if "selected" in t["states"]], ["EMIF03-SIM"])
+        self.assertNotIn("showing", row["children"][-1]["states"])
+
+
+class MenuLanguage:
+    def context_menu(self):
+        """The entries of a text block's context menu, by name (without
+        their keys), as a screen reader hears them: a popup menu is no
+        child of the application, its entries are told as they take the
+        focus."""
+        self.app.click(*self.app.list_entry(TK65600B))
+        self.bus.forget()
+        self.app.click(*MEMO44, button=3)
+        self.bus.hear(lambda e: e["role"] == "popup menu" and e["detail1"] == 1, what="the context menu")
+        names = []
+        for _ in range(2):
+            self.bus.heard = []
+            self.app.key("Down")
+            item = self.bus.hear(lambda e: e["type"] == "focus:" and e["role"] == "menu item", what="a menu entry")
+            names.append(item["name"].split("\t")[0])
+        return names
+
+
+class TestRussianMenu(MenuLanguage, ScreenReaderTest):
+    locale = "ru_RU.UTF-8"
+
+    def test_context_menu_in_russian(self):
+        """Qt's own words follow the user's locale."""
+        self.assertEqual(self.context_menu(), ["Копировать", "Выделить всё"])
+
+
+class TestEnglishMenu(MenuLanguage, ScreenReaderTest):
+    locale = "C"
+
+    def test_context_menu_in_english(self):
+        self.assertEqual(self.context_menu(), ["Copy", "Select All"])
+
+
+if __name__ == "__main__":
+    unittest.main()
