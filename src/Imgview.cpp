@@ -1,6 +1,7 @@
 #include "Imgview.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -170,6 +171,16 @@ void TForm2::closeEvent(QCloseEvent* event)
     hide();
     if (handOver && mainWindow_ && mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized))
         mainWindow_->activateWindow();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the viewer as its title bar's close button does.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        close();
+        return;
+    }
+    TSurface::keyPressEvent(event);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)

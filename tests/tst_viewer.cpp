@@ -279,16 +279,21 @@ void TestViewer::closeOnlyHides_data()
 {
     QTest::addColumn<Qt::WindowStates>("state");
     QTest::addColumn<bool>("mainActivated");
-    QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState) << true;
-    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << true;
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState) << true << false;
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << true << false;
     // A minimised viewer is not the active window: nothing to hand over.
-    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << false;
+    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << false << false;
+    // Escape in the active viewer closes it as the close button does.
+    QTest::newRow("normal, Escape") << Qt::WindowStates(Qt::WindowNoState) << true << true;
+    QTest::newRow("maximised, Escape") << Qt::WindowStates(Qt::WindowMaximized) << true << true;
 }
 
 void TestViewer::closeOnlyHides()
 {
     QFETCH(Qt::WindowStates, state);
     QFETCH(bool, mainActivated);
+    QFETCH(bool, byEscape);
 
     ShowViewerActive();
     viewer_->setGeometry(QRect(200, 140, 420, 260));
@@ -307,7 +312,10 @@ void TestViewer::closeOnlyHides()
         QCOMPARE(QApplication::activeWindow(), &other);
     } else {
         QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
-        CloseFromWindowManager();
+        if (byEscape)
+            QTest::keyClick(viewer_->windowHandle(), Qt::Key_Escape);
+        else
+            CloseFromWindowManager();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
     const QPointer<TForm2> alive(viewer_.get());
