@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <vector>
@@ -17,6 +18,12 @@
 namespace zelvanor {
 
 TForm2* Form2 = nullptr;
+
+namespace {
+// How long after the viewer returns with the application the main window's
+// activation still puts it back in the stacking order.
+constexpr int kRestackOnActivationMs = 2000;
+}  // namespace
 
 TForm2::TForm2(QWidget* parent) : TForm2(ScreenScale(), parent) {}
 
@@ -60,10 +67,24 @@ void TForm2::SetMainWindow(QWidget* mainWindow)
 {
     if (mainWindow_)
         mainWindow_->removeEventFilter(this);
+    delete switchKey_;
     mainWindow_ = mainWindow;
     hiddenWithApplication_ = false;
-    if (mainWindow_)
+    if (mainWindow_) {
         mainWindow_->installEventFilter(this);
+        switchKey_ = new QShortcut(QKeySequence(kSwitchKey), mainWindow_);
+        connect(switchKey_, &QShortcut::activated, this, &TForm2::ActivateIfShown);
+    }
+}
+
+// From the main window: a shown viewer, not minimised, is brought to the
+// front and activated; a hidden one stays hidden (only the button shows it).
+void TForm2::ActivateIfShown()
+{
+    if (!isVisible() || (windowState() & Qt::WindowMinimized))
+        return;
+    raise();
+    activateWindow();
 }
 
 void TForm2::ShowFromButton(QWidget* activeWindow)
@@ -135,9 +156,13 @@ void TForm2::ShowInKeptState(bool activate)
 
 void TForm2::setVisible(bool visible)
 {
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         x11::SkipTaskbarBeforeShow(*this);
+        x11::AskInitialStateBeforeShow(*this, windowState() & Qt::WindowMinimized);
+    }
     if (!visible && isVisible()) {
+        stackingPending_ = false;
+        restackOnActivation_ = QDeadlineTimer();
         RememberFrame();
         normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
     }
@@ -180,11 +205,28 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
+    // The switch key hands the activation back to the main window.
+    if (event->key() == kSwitchKey && event->modifiers() == Qt::NoModifier && mainWindow_ &&
+        mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized)) {
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+        return;
+    }
     TSurface::keyPressEvent(event);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
+    if (stackingPending_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        stackingPending_ = false;
+        windowHandle()->removeEventFilter(this);
+        PutBackInStackingOrder();
+    }
+    if (watched == mainWindow_ && event->type() == QEvent::WindowActivate && !restackOnActivation_.hasExpired()) {
+        restackOnActivation_ = QDeadlineTimer();
+        PutBackInStackingOrder();
+    }
     if (watched == mainWindow_ && event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
         const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
@@ -223,6 +265,25 @@ void TForm2::ReturnWithApplication()
         raise();
     else
         mainWindow_->raise();
+    // Window managers that show a window without the activation under the
+    // active one, flagged as demanding attention (mutter, kwin_x11), do so
+    // as they map it, or as the main window becomes active again: once it
+    // is on screen, and once more when the main window is activated soon
+    // after, it is put back where it lay.
+    if (QWindow* window = windowHandle()) {
+        stackingPending_ = true;
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
+    restackOnActivation_ = QDeadlineTimer(kRestackOnActivationMs);
+}
+
+void TForm2::PutBackInStackingOrder()
+{
+    if (!mainWindow_ || !isVisible() || (windowState() & Qt::WindowMinimized))
+        return;
+    x11::RestackOnTopOrBelow(*this, *mainWindow_, wasAboveMainWindow_);
+    x11::ClearDemandsAttention(*this);
 }
 
 }  // namespace zelvanor
