@@ -128,7 +128,7 @@ class ViewerHelpers:
         d = self.desktop
         if how == "alt+F4":
             d.xdotool("windowactivate", "--sync", viewer)
-            d.xdotool("key", "--clearmodifiers", "alt+F4")
+            self.press_with_alt("F4")
         elif how == "menu":
             d.xdotool("windowactivate", "--sync", viewer)
             d.xdotool("key", "--clearmodifiers", "alt+space")
@@ -145,6 +145,17 @@ class ViewerHelpers:
             d.xdotool("key", "--clearmodifiers", "Escape")
         wait_until(lambda: self.wm_state(viewer) is None, what=f"the viewer hidden ({how})")
         self.settle(0.2)
+
+    def press_with_alt(self, key):
+        """Alt held as a user holds it, around the key: some window managers
+        (mutter, kwin_x11) miss a combination sent at once, and switchers act
+        on the release of Alt."""
+        d = self.desktop
+        d.xdotool("keydown", "alt")
+        self.settle(0.1)
+        d.xdotool("key", key)
+        self.settle(0.15)
+        d.xdotool("keyup", "alt")
 
     def can_minimise(self, viewer):
         """Whether the window manager lets the viewer be minimised: all but
@@ -285,13 +296,7 @@ class ViewerOnEveryWindowManager(ViewerHelpers, E2ETest):
 
         def switch(keys, to, what):
             if keys == "alt+Tab":
-                # Held as a user holds it: some switchers act only on the
-                # release of Alt after a Tab they saw while it was down.
-                d.xdotool("keydown", "alt")
-                self.settle(0.1)
-                d.xdotool("key", "Tab")
-                self.settle(0.15)
-                d.xdotool("keyup", "alt")
+                self.press_with_alt("Tab")
             else:
                 d.xdotool("key", "--clearmodifiers", keys)
             wait_until(lambda: d.active_window() == to, timeout=5, what=what)
