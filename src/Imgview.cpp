@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <vector>
@@ -23,6 +24,8 @@ namespace {
 // How long after the viewer returns with the application the main window's
 // activation still puts it back in the stacking order.
 constexpr int kRestackOnActivationMs = 2000;
+// When it is looked at once more after it was put back.
+constexpr int kFollowUpMs = 500;
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : TForm2(ScreenScale(), parent) {}
@@ -284,6 +287,19 @@ void TForm2::PutBackInStackingOrder()
         return;
     x11::RestackOnTopOrBelow(*this, *mainWindow_, wasAboveMainWindow_);
     x11::ClearDemandsAttention(*this);
+    // mutter may flag it once more a moment later: looked at again once.
+    if (!followUpPending_) {
+        followUpPending_ = true;
+        QTimer::singleShot(kFollowUpMs, this, [this] {
+            followUpPending_ = false;
+            if (!mainWindow_ || !isVisible() || (windowState() & Qt::WindowMinimized))
+                return;
+            if (x11::IsStackedAbove(*this, *mainWindow_).value_or(wasAboveMainWindow_) != wasAboveMainWindow_)
+                x11::RestackOnTopOrBelow(*this, *mainWindow_, wasAboveMainWindow_);
+            if (x11::DemandsAttention(*this).value_or(false))
+                x11::ClearDemandsAttention(*this);
+        });
+    }
 }
 
 }  // namespace zelvanor

@@ -83,7 +83,8 @@ private:
     bool hiddenWithApplication_ = false;
     bool wasAboveMainWindow_ = false;
     bool stackingPending_ = false;       // returned with the application, not yet on screen
-    QDeadlineTimer restackOnActivation_;  // until when the main window's activation restacks it
+    QDeadlineTimer restackOnActivation_;
+    bool followUpPending_ = false;  // until when the main window's activation restacks it
 };
 
 extern TForm2* Form2;

@@ -146,6 +146,22 @@ class ViewerHelpers:
         wait_until(lambda: self.wm_state(viewer) is None, what=f"the viewer hidden ({how})")
         self.settle(0.2)
 
+    def settled_facts(self, window, expected, timeout=3.0):
+        """The window's facts once they equal the expected ones, or as they
+        are when the time is up."""
+        seen = [None]
+
+        def settled():
+            seen[0] = self.facts(window)
+            return seen[0] == expected
+
+        try:
+            wait_until(settled, timeout=timeout, interval=0.1, what="the window's facts")
+        except AssertionError:
+            pass
+        self.settle(0.3)
+        return self.facts(window)
+
     def press_with_alt(self, key):
         """Alt held as a user holds it, around the key: some window managers
         (mutter, kwin_x11) miss a combination sent at once, and switchers act
@@ -374,8 +390,9 @@ class ViewerOnEveryWindowManager(ViewerHelpers, E2ETest):
                 self.assertEqual(d.visible_windows(TITLE), [])
                 d.xdotool("windowactivate", "--sync", app.main)
                 wait_until(lambda: self.wm_state(viewer) is not None, what="the viewer back")
-                self.settle()
-                self.assertEqual(self.facts(viewer), before)
+                # Settled within a moment (some window managers restack and
+                # flag a window a little after they show it), then kept.
+                self.assertEqual(self.settled_facts(viewer, before), before)
                 self.assertEqual(d.active_window(), app.main)
                 if action != "minimise":
                     self.assertEqual(self.above(viewer, app.main), viewer_above, "stacking order kept")

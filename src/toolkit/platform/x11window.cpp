@@ -220,7 +220,22 @@ void ClearDemandsAttention(QWidget& window)
                         {kRemove, Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION"), 0, kSourcePager, 0});
 }
 
+std::optional<bool> DemandsAttention(const QWidget& window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const std::vector<uint32_t> states =
+        ListProperty(c, xcb_window_t(window.winId()), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION")) != states.end();
+}
+
 #else
+
+std::optional<bool> DemandsAttention(const QWidget&)
+{
+    return std::nullopt;
+}
 
 void SkipTaskbarBeforeShow(QWidget&) {}
 

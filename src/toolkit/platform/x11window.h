@@ -47,4 +47,7 @@ void RestackOnTopOrBelow(QWidget& window, const QWidget& sibling, bool onTop);
 // a window manager gives a window it showed without the activation.
 void ClearDemandsAttention(QWidget& window);
 
+// Whether a window is flagged as demanding attention; unknown off X11.
+std::optional<bool> DemandsAttention(const QWidget& window);
+
 }  // namespace zelvanor::x11
