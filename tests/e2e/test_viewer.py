@@ -84,7 +84,13 @@ class ViewerHelpers:
         time.sleep(seconds)
 
     def show_page_and_click_button(self):
-        app = self.app
+        app, d = self.app, self.desktop
+        # The first click goes to an active main window: a window manager
+        # still busy with the new window (kwin_x11 on a loaded machine) may
+        # take a click on an inactive one for itself.
+        if d.active_window() != app.main:
+            d.xdotool("windowactivate", "--sync", app.main)
+            wait_until(lambda: d.active_window() == app.main, what="the main window active")
         app.click(*app.list_entry(TK65600B))
         self.settle(0.2)
         app.click(*BUTTON)
