@@ -1,8 +1,11 @@
 #include "Imgview.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <vector>
@@ -18,6 +21,14 @@
 namespace zelvanor {
 
 TForm2* Form2 = nullptr;
+
+namespace {
+// How long after the viewer returns with the application the main window's
+// activation still puts it back in the stacking order.
+constexpr int kRestackOnActivationMs = 2000;
+// When it is looked at once more after it was put back.
+constexpr int kFollowUpMs = 500;
+}  // namespace
 
 TForm2::TForm2(QWidget* parent) : TForm2(ScreenScale(), parent) {}
 
@@ -61,10 +72,24 @@ void TForm2::SetMainWindow(QWidget* mainWindow)
 {
     if (mainWindow_)
         mainWindow_->removeEventFilter(this);
+    delete switchKey_;
     mainWindow_ = mainWindow;
     hiddenWithApplication_ = false;
-    if (mainWindow_)
+    if (mainWindow_) {
         mainWindow_->installEventFilter(this);
+        switchKey_ = new QShortcut(QKeySequence(kSwitchKey), mainWindow_);
+        connect(switchKey_, &QShortcut::activated, this, &TForm2::ActivateIfShown);
+    }
+}
+
+// From the main window: a shown viewer, not minimised, is brought to the
+// front and activated; a hidden one stays hidden (only the button shows it).
+void TForm2::ActivateIfShown()
+{
+    if (!isVisible() || (windowState() & Qt::WindowMinimized))
+        return;
+    raise();
+    activateWindow();
 }
 
 void TForm2::ShowFromButton(QWidget* activeWindow)
@@ -193,9 +218,13 @@ void TForm2::ShowInKeptState(bool activate)
 
 void TForm2::setVisible(bool visible)
 {
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         x11::SkipTaskbarBeforeShow(*this);
+        x11::AskInitialStateBeforeShow(*this, windowState() & Qt::WindowMinimized);
+    }
     if (!visible && isVisible()) {
+        stackingPending_ = false;
+        restackOnActivation_ = QDeadlineTimer();
         RememberFrame();
         normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
         RememberScreenPlace();
@@ -242,8 +271,35 @@ void TForm2::changeEvent(QEvent* event)
         NotifyWindowContentFocused(*this);
 }
 
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the viewer as its title bar's close button does.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        close();
+        return;
+    }
+    // The switch key hands the activation back to the main window.
+    if (event->key() == kSwitchKey && event->modifiers() == Qt::NoModifier && mainWindow_ &&
+        mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized)) {
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+        return;
+    }
+    TSurface::keyPressEvent(event);
+}
+
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
+    if (stackingPending_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        stackingPending_ = false;
+        windowHandle()->removeEventFilter(this);
+        PutBackInStackingOrder();
+    }
+    if (watched == mainWindow_ && event->type() == QEvent::WindowActivate && !restackOnActivation_.hasExpired()) {
+        restackOnActivation_ = QDeadlineTimer();
+        PutBackInStackingOrder();
+    }
     if (watched == mainWindow_ && event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
         const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
@@ -282,6 +338,38 @@ void TForm2::ReturnWithApplication()
         raise();
     else
         mainWindow_->raise();
+    // Window managers that show a window without the activation under the
+    // active one, flagged as demanding attention (mutter, kwin_x11), do so
+    // as they map it, or as the main window becomes active again: once it
+    // is on screen, and once more when the main window is activated soon
+    // after, it is put back where it lay.
+    if (QWindow* window = windowHandle()) {
+        stackingPending_ = true;
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
+    restackOnActivation_ = QDeadlineTimer(kRestackOnActivationMs);
+}
+
+void TForm2::PutBackInStackingOrder()
+{
+    if (!mainWindow_ || !isVisible() || (windowState() & Qt::WindowMinimized))
+        return;
+    x11::RestackOnTopOrBelow(*this, *mainWindow_, wasAboveMainWindow_);
+    x11::ClearDemandsAttention(*this);
+    // mutter may flag it once more a moment later: looked at again once.
+    if (!followUpPending_) {
+        followUpPending_ = true;
+        QTimer::singleShot(kFollowUpMs, this, [this] {
+            followUpPending_ = false;
+            if (!mainWindow_ || !isVisible() || (windowState() & Qt::WindowMinimized))
+                return;
+            if (x11::IsStackedAbove(*this, *mainWindow_).value_or(wasAboveMainWindow_) != wasAboveMainWindow_)
+                x11::RestackOnTopOrBelow(*this, *mainWindow_, wasAboveMainWindow_);
+            if (x11::DemandsAttention(*this).value_or(false))
+                x11::ClearDemandsAttention(*this);
+        });
+    }
 }
 
 }  // namespace zelvanor

@@ -5,12 +5,15 @@
 // the main window is minimised.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <optional>
+
+class QShortcut;
 
 #include "toolkit/look/scaling.h"
 #include "toolkit/platform/placement.h"
@@ -33,9 +36,15 @@ public:
     explicit TForm2(const TScale& scale, QWidget* parent = nullptr);
     ~TForm2() override;
 
+    // The key that passes the activation between the main window and a
+    // shown viewer, both ways: the way back to a viewer that the window
+    // manager's window switcher leaves out (it has no taskbar entry).
+    static constexpr Qt::Key kSwitchKey = Qt::Key_F6;
+
     // Ties the viewer to the application's main window: the activation
-    // returns there when the viewer is closed, and minimising the main
-    // window hides the viewer until the main window is restored.
+    // returns there when the viewer is closed, minimising the main window
+    // hides the viewer until the main window is restored, and kSwitchKey in
+    // the main window activates the viewer when it is shown.
     void SetMainWindow(QWidget* mainWindow);
 
     // Shows the viewer unless it is already visible (even behind another
@@ -55,6 +64,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,8 +78,11 @@ private:
     void ShowInKeptState(bool activate);
     void HideWithApplication();
     void ReturnWithApplication();
+    void PutBackInStackingOrder();
+    void ActivateIfShown();
 
     QPointer<QWidget> mainWindow_;
+    QPointer<QShortcut> switchKey_;  // on the main window
     QMargins frameMargins_;  // of the normal window, last seen
     QRect normalOuter_;      // the normal window's outer rectangle when it was last hidden
     // Where Qt's device pixel ratio is not 1: that rectangle in screen
@@ -78,6 +91,9 @@ private:
     std::optional<QPoint> screenCorner_;
     bool hiddenWithApplication_ = false;
     bool wasAboveMainWindow_ = false;
+    bool stackingPending_ = false;       // returned with the application, not yet on screen
+    QDeadlineTimer restackOnActivation_;
+    bool followUpPending_ = false;  // until when the main window's activation restacks it
 };
 
 extern TForm2* Form2;

@@ -61,6 +61,9 @@ private Q_SLOTS:
     void pictureBoxNeverMoves();
     void backgroundBesideAndBelowThePicture_data();
     void backgroundBesideAndBelowThePicture();
+    void switchKeyFromTheMainWindow_data();
+    void switchKeyFromTheMainWindow();
+    void switchKeyFromTheViewer();
     void minimisingTheMainWindowHidesTheViewer_data();
     void minimisingTheMainWindowHidesTheViewer();
     void buttonMovesViewerToTheActiveMonitor_data();
@@ -279,16 +282,21 @@ void TestViewer::closeOnlyHides_data()
 {
     QTest::addColumn<Qt::WindowStates>("state");
     QTest::addColumn<bool>("mainActivated");
-    QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState) << true;
-    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << true;
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState) << true << false;
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << true << false;
     // A minimised viewer is not the active window: nothing to hand over.
-    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << false;
+    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << false << false;
+    // Escape in the active viewer closes it as the close button does.
+    QTest::newRow("normal, Escape") << Qt::WindowStates(Qt::WindowNoState) << true << true;
+    QTest::newRow("maximised, Escape") << Qt::WindowStates(Qt::WindowMaximized) << true << true;
 }
 
 void TestViewer::closeOnlyHides()
 {
     QFETCH(Qt::WindowStates, state);
     QFETCH(bool, mainActivated);
+    QFETCH(bool, byEscape);
 
     ShowViewerActive();
     viewer_->setGeometry(QRect(200, 140, 420, 260));
@@ -307,7 +315,10 @@ void TestViewer::closeOnlyHides()
         QCOMPARE(QApplication::activeWindow(), &other);
     } else {
         QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
-        CloseFromWindowManager();
+        if (byEscape)
+            QTest::keyClick(viewer_->windowHandle(), Qt::Key_Escape);
+        else
+            CloseFromWindowManager();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
     const QPointer<TForm2> alive(viewer_.get());
@@ -372,6 +383,56 @@ void TestViewer::backgroundBesideAndBelowThePicture()
             if ((x >= 641 || y >= 361) && image.pixel(x, y) != face)
                 ++wrong;
     QCOMPARE(wrong, 0);
+}
+
+void TestViewer::switchKeyFromTheMainWindow_data()
+{
+    QTest::addColumn<TSetUp>("setUp");
+    QTest::addColumn<bool>("viewerActivated");
+    QTest::newRow("hidden") << TSetUp::HiddenNormal << false;
+    QTest::newRow("hidden minimised") << TSetUp::HiddenMinimised << false;
+    QTest::newRow("behind") << TSetUp::VisibleBehind << true;
+    QTest::newRow("maximised behind") << TSetUp::VisibleMaximisedBehind << true;
+    QTest::newRow("minimised") << TSetUp::VisibleMinimised << false;
+}
+
+// The switch key in the main window (wherever its focus is) activates a
+// shown viewer and changes nothing else; it never shows a hidden one.
+void TestViewer::switchKeyFromTheMainWindow()
+{
+    QFETCH(TSetUp, setUp);
+    QFETCH(bool, viewerActivated);
+    Prepare(setUp);
+    const bool wasVisible = viewer_->isVisible();
+    const Qt::WindowStates state = viewer_->windowState();
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->window() == form_.get());
+
+    QTest::keyClick(focus, TForm2::kSwitchKey);
+    if (viewerActivated) {
+        QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), form_.get());
+    }
+    QCOMPARE(viewer_->isVisible(), wasVisible);
+    QCOMPARE(viewer_->windowState(), state);
+}
+
+// In the viewer the same key hands the activation back to the main window,
+// which keeps the viewer shown.
+void TestViewer::switchKeyFromTheViewer()
+{
+    ShowViewerActive();
+    QTest::keyClick(viewer_->windowHandle(), TForm2::kSwitchKey);
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(viewer_->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), TForm2::kSwitchKey);
+    QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
+    // With a modifier it is not the switch key.
+    QTest::keyClick(viewer_->windowHandle(), TForm2::kSwitchKey, Qt::ControlModifier);
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeWindow(), viewer_.get());
 }
 
 void TestViewer::minimisingTheMainWindowHidesTheViewer_data()

@@ -179,32 +179,17 @@ def _xlibs():
 # command, its session bus and what else it needs besides the display.
 # Compositing stays off where a switch exists (kwin_x11, xfwm4): it only adds
 # drawing through a software GL on these machines; mutter composites always.
-# xfwm4's bus activates nothing: with its settings daemon started on demand
-# it reloads its theme a dozen times and takes 3-6 s to come up, with the
-# same default settings either way. kwin_x11 needs the services (its global
-# shortcuts, Alt+Tab among them, come from kglobalaccel5).
+# kwin_x11's global shortcuts (Alt+Tab among them) come from kglobalaccel5,
+# xfwm4's key bindings from its settings daemon, both started through the
+# bus; xfwm4's is started before xfwm4 itself: started on xfwm4's demand, it
+# makes xfwm4 reload its theme a dozen times, 3-6 s.
 WINDOW_MANAGERS = {
-    "openbox": {"command": ["openbox"], "bus": None, "env": {}},
-    "mutter": {"command": ["mutter", "--x11", "--replace"], "bus": "session", "env": {}},
-    "kwin_x11": {"command": ["kwin_x11"], "bus": "session", "env": {"KWIN_COMPOSE": "N"}},
-    "xfwm4": {"command": ["xfwm4", "--compositor=off"], "bus": "bare", "env": {"NO_AT_BRIDGE": "1"}},
+    "openbox": {"command": ["openbox"], "bus": False, "env": {}},
+    "mutter": {"command": ["mutter", "--x11", "--replace"], "bus": True, "env": {}},
+    "kwin_x11": {"command": ["kwin_x11"], "bus": True, "env": {"KWIN_COMPOSE": "N"}},
+    "xfwm4": {"command": ["xfwm4", "--compositor=off"], "bus": True, "env": {"NO_AT_BRIDGE": "1"},
+              "services": ["org.xfce.Xfconf"]},
 }
-
-# A session bus on which no service is started on demand.
-BARE_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
 
 def window_managers():
     """The window managers the window cases run on: all of them, or the ones
@@ -294,7 +279,11 @@ class Desktop:
             return
         spec = WINDOW_MANAGERS[self.wm]
         if spec["bus"]:
-            self._start_session(spec["bus"])
+            self._start_session()
+        for service in spec.get("services", []):
+            # Started before the window manager asks for it.
+            self.run(["dbus-send", "--session", "--print-reply", f"--dest={service}", "/",
+                      "org.freedesktop.DBus.Peer.Ping"])
         self.wm_log = tempfile.TemporaryFile("w+")
         # In a session of its own, so that whatever it starts ends with it.
         self.wm_proc = subprocess.Popen(spec["command"], env=self.env(spec["env"]), stdin=subprocess.DEVNULL,
@@ -302,7 +291,7 @@ class Desktop:
         wait_until(self._wm_ready, what=self.wm)
         self._wait_until_windows_are_managed()
 
-    def _start_session(self, bus):
+    def _start_session(self):
         """What mutter, kwin_x11 and xfwm4 find in a desktop session: a
         session bus of its own (the services it activates are children of
         that bus) and private runtime, configuration and cache folders, so
@@ -311,12 +300,7 @@ class Desktop:
         for sub in ("runtime", "config", "cache", "data"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
         address = f"unix:path={self.home}/runtime/bus"
-        config = ["--session"]
-        if bus == "bare":
-            config = [f"--config-file={self.home}/bus.conf"]
-            with open(config[0].split("=", 1)[1], "w") as f:
-                f.write(BARE_BUS_CONFIG)
-        self.bus = subprocess.Popen(["dbus-daemon", *config, "--nofork", "--nopidfile", f"--address={address}",
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}",
                                      "--print-address=1"], env=self.env(), stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                     start_new_session=True)

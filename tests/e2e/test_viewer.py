@@ -8,7 +8,7 @@ import time
 
 import os
 
-from harness import ARTIFACTS, BINARY, App, Desktop, E2ETest, wait_until
+from harness import ARTIFACTS, BINARY, App, Desktop, E2ETest, on_every_window_manager, wait_until
 
 FACE = (0xD4, 0xD0, 0xC8)
 TITLE = "Просмотр"
@@ -16,6 +16,18 @@ TK65600B = 8
 # The button "Схема включения" at 288,120 (105x25) on the page, whose client
 # area starts at 103+4, 8+24 in the main window.
 BUTTON = (103 + 4 + 288 + 50, 8 + 24 + 120 + 12)
+
+
+# Window managers that take minimise away from windows without a taskbar
+# entry (no _NET_WM_ACTION_MINIMIZE, no button, requests ignored): the
+# viewer cannot be minimised there.
+NO_MINIMISE_WITHOUT_TASKBAR_ENTRY = {"mutter", "xfwm4"}
+# Window managers whose Alt+Tab lists a window without a taskbar entry
+# (kwin_x11 leaves out only what asks to skip its switcher). openbox lists
+# such a window only when it is modal, mutter and xfwm4 never (by default).
+ALT_TAB_LISTS_THE_VIEWER = {"kwin_x11"}
+# The program's own key between the two windows.
+SWITCH_KEY = "F6"
 
 
 class ViewerHelpers:
@@ -31,9 +43,12 @@ class ViewerHelpers:
         return re.search(r"Map State:\s+(\S+)", out).group(1)
 
     def wm_state(self, window):
-        """ICCCM state: Normal, Iconic, or None when withdrawn (hidden)."""
+        """ICCCM state: Normal, Iconic, or None when withdrawn (hidden): the
+        property removed (openbox, kwin_x11, xfwm4) or set to Withdrawn (mutter)."""
+        if not window:
+            return None
         m = re.search(r"window state:\s+(\w+)", self.desktop.prop(window, "WM_STATE"))
-        return m.group(1) if m else None
+        return m.group(1) if m and m.group(1) != "Withdrawn" else None
 
     def net_state(self, window):
         out = self.desktop.prop(window, "_NET_WM_STATE")
@@ -69,15 +84,28 @@ class ViewerHelpers:
         time.sleep(seconds)
 
     def show_page_and_click_button(self):
-        app = self.app
+        app, d = self.app, self.desktop
+        # The first click goes to an active main window: a window manager
+        # still busy with the new window (kwin_x11 on a loaded machine) may
+        # take a click on an inactive one for itself.
+        if d.active_window() != app.main:
+            d.xdotool("windowactivate", "--sync", app.main)
+            wait_until(lambda: d.active_window() == app.main, what="the main window active")
         app.click(*app.list_entry(TK65600B))
         self.settle(0.2)
         app.click(*BUTTON)
         self.settle()
 
     def click_main_window(self, viewer):
-        """Clicks the main window's title bar where the viewer does not cover it."""
+        """Clicks the main window's title bar where the viewer does not cover
+        it (on openbox; other window managers' buttons lie there: the main
+        window is activated as a taskbar does)."""
         d, app = self.desktop, self.app
+        if self.window_manager != "openbox":
+            d.xdotool("windowactivate", "--sync", app.main)
+            wait_until(lambda: d.active_window() == app.main, what="the main window active")
+            self.settle(0.2)
+            return
         mx, my, mw, _ = d.geometry(app.main)
         spot = (mx + mw - 80, my - 8)
         vx, vy, vw, vh = self.outer(viewer)
@@ -106,7 +134,7 @@ class ViewerHelpers:
         d = self.desktop
         if how == "alt+F4":
             d.xdotool("windowactivate", "--sync", viewer)
-            d.xdotool("key", "--clearmodifiers", "alt+F4")
+            self.press_with_alt("F4")
         elif how == "menu":
             d.xdotool("windowactivate", "--sync", viewer)
             d.xdotool("key", "--clearmodifiers", "alt+space")
@@ -118,8 +146,45 @@ class ViewerHelpers:
             d.xdotool("mousemove", x + w - 10, y + 10, "click", 1)
         elif how == "wm":
             d.run(["wmctrl", "-i", "-c", hex(viewer)])
+        elif how == "Escape":
+            d.xdotool("windowactivate", "--sync", viewer)
+            d.xdotool("key", "--clearmodifiers", "Escape")
         wait_until(lambda: self.wm_state(viewer) is None, what=f"the viewer hidden ({how})")
         self.settle(0.2)
+
+    def settled_facts(self, window, expected, timeout=3.0):
+        """The window's facts once they equal the expected ones, or as they
+        are when the time is up."""
+        seen = [None]
+
+        def settled():
+            seen[0] = self.facts(window)
+            return seen[0] == expected
+
+        try:
+            wait_until(settled, timeout=timeout, interval=0.1, what="the window's facts")
+        except AssertionError:
+            pass
+        self.settle(0.3)
+        return self.facts(window)
+
+    def press_with_alt(self, key):
+        """Alt held as a user holds it, around the key: some window managers
+        (mutter, kwin_x11) miss a combination sent at once, and switchers act
+        on the release of Alt."""
+        d = self.desktop
+        d.xdotool("keydown", "alt")
+        self.settle(0.1)
+        d.xdotool("key", key)
+        self.settle(0.15)
+        d.xdotool("keyup", "alt")
+
+    def can_minimise(self, viewer):
+        """Whether the window manager lets the viewer be minimised: all but
+        those that take minimise away from windows without a taskbar entry."""
+        offered = "_NET_WM_ACTION_MINIMIZE" in self.desktop.prop(viewer, "_NET_WM_ALLOWED_ACTIONS")
+        self.assertEqual(offered, self.window_manager not in NO_MINIMISE_WITHOUT_TASKBAR_ENTRY)
+        return offered
 
     def artifacts(self):
         os.makedirs(ARTIFACTS, exist_ok=True)
@@ -127,40 +192,7 @@ class ViewerHelpers:
 
 
 class Viewer(ViewerHelpers, E2ETest):
-
-    def test_first_click_shows_the_viewer_at_its_place_in_front_and_active(self):
-        d, app = self.desktop, self.app
-        self.assertEqual(d.visible_windows(TITLE), [])
-        viewer = self.open_viewer()
-        self.assertEqual(self.map_state(viewer), "IsViewable")
-        self.assertEqual(self.outer(viewer)[:2], (53, 173), "outer top-left corner")
-        self.assertEqual(d.geometry(viewer)[2:], (642, 363), "client size")
-        self.assertIn("user specified location: 53, 173", d.prop(viewer, "WM_NORMAL_HINTS"))
-        self.assertEqual(d.active_window(), viewer)
-        self.assertEqual(self.stacking()[-1], viewer, "in front")
-        self.assertTrue(self.above(viewer, app.main))
-        # Caption, icon, a normal sizeable window of its own.
-        self.assertIn(f'"{TITLE}"', d.prop(viewer, "_NET_WM_NAME"))
-        self.assertIn("Icon (", d.prop(viewer, "_NET_WM_ICON"))
-        self.assertIn("_NET_WM_WINDOW_TYPE_NORMAL", d.prop(viewer, "_NET_WM_WINDOW_TYPE"))
-        self.assertIn("not found", d.prop(viewer, "WM_TRANSIENT_FOR"))
-        actions = d.prop(viewer, "_NET_WM_ALLOWED_ACTIONS")
-        for action in ("RESIZE", "MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "CLOSE"):
-            self.assertIn(f"_NET_WM_ACTION_{action}", actions)
-        self.assertEqual(self.net_state(viewer) & {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_HIDDEN"}, set())
-        # No taskbar or pager entry of its own; the main window keeps its own.
-        self.assertLessEqual({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}, self.net_state(viewer))
-        self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_state(app.main))
-        # The picture box ends one column before the right edge and two rows
-        # before the bottom: the background shows there.
-        x, y, w, h = d.geometry(viewer)
-        shot = d.snapshot()
-        d.screenshot(f"{self.artifacts()}/viewer-first-show.png")
-        for px in range(0, w, 7):
-            self.assertEqual(shot.pixel(x + px, y + h - 1), FACE, f"bottom row at {px}")
-            self.assertEqual(shot.pixel(x + px, y + h - 2), FACE, f"second row from the bottom at {px}")
-        for py in range(0, h, 7):
-            self.assertEqual(shot.pixel(x + w - 1, y + py), FACE, f"right column at {py}")
+    """The viewer's rules that need openbox's own title bar, menu and maximise."""
 
     def test_button_on_a_covered_viewer_changes_nothing(self):
         d, app = self.desktop, self.app
@@ -171,29 +203,6 @@ class Viewer(ViewerHelpers, E2ETest):
         self.click_button()
         self.assertEqual(d.active_window(), app.main)
         self.assertEqual((self.stacking(), self.facts(viewer)), before)
-
-    def test_moved_and_resized_viewer_comes_back_with_place_and_size(self):
-        d, app = self.desktop, self.app
-        viewer = self.open_viewer()
-        d.xdotool("windowmove", "--sync", viewer, 300, 120)
-        d.xdotool("windowsize", "--sync", viewer, 400, 250)
-        self.settle()
-        moved = d.geometry(viewer)
-        outer = self.outer(viewer)
-        self.assertNotEqual(outer[:2], (53, 173))
-        self.assertEqual(moved[2:], (400, 250))
-        for how in ("alt+F4", "button", "menu", "wm"):
-            with self.subTest(close=how):
-                self.close_viewer(viewer, how)
-                self.assertEqual(d.active_window(), app.main, "the activation passes to the main window")
-                self.assertEqual(d.visible_windows(TITLE), [])
-                self.click_button()
-                wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown")
-                self.assertEqual(d.geometry(viewer), moved)
-                self.assertEqual(self.outer(viewer), outer)
-                self.assertEqual(d.active_window(), viewer)
-                self.assertEqual(self.stacking()[-1], viewer)
-                self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_state(viewer))
 
     def test_maximised_viewer_comes_back_maximised(self):
         d, app = self.desktop, self.app
@@ -224,9 +233,123 @@ class Viewer(ViewerHelpers, E2ETest):
         self.wmctrl(viewer, "-b", "remove,maximized_vert,maximized_horz")
         self.assertEqual(d.geometry(viewer), normal)
 
+    def test_closing_the_main_window_with_the_viewer_visible_ends_the_program(self):
+        d, app = self.desktop, self.app
+        viewer = self.open_viewer()
+        d.xdotool("windowactivate", "--sync", app.main)
+        d.xdotool("key", "--clearmodifiers", "alt+F4")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(d.visible_windows(TITLE), [])
+        self.assertEqual(d.visible_windows("ZelvanoR"), [])
+        self.assertNotIn(viewer, self.client_list())
+        self.assertEqual(self.client_list(), [])
+
+
+@on_every_window_manager
+class ViewerOnEveryWindowManager(ViewerHelpers, E2ETest):
+    """The viewer's window rules as GNOME's, KDE's and Xfce's window
+    managers apply them, and openbox."""
+
+    def test_first_click_shows_the_viewer_at_its_place_in_front_and_active(self):
+        d, app = self.desktop, self.app
+        self.assertEqual(d.visible_windows(TITLE), [])
+        viewer = self.open_viewer()
+        self.assertEqual(self.map_state(viewer), "IsViewable")
+        self.assertEqual(self.outer(viewer)[:2], (53, 173), "outer top-left corner")
+        self.assertEqual(d.geometry(viewer)[2:], (642, 363), "client size")
+        self.assertIn("user specified location: 53, 173", d.prop(viewer, "WM_NORMAL_HINTS"))
+        self.assertEqual(d.active_window(), viewer)
+        self.assertEqual(self.stacking()[-1], viewer, "in front")
+        self.assertTrue(self.above(viewer, app.main))
+        # Caption, icon, a normal sizeable window of its own.
+        self.assertIn(f'"{TITLE}"', d.prop(viewer, "_NET_WM_NAME"))
+        self.assertIn("Icon (", d.prop(viewer, "_NET_WM_ICON"))
+        self.assertIn("_NET_WM_WINDOW_TYPE_NORMAL", d.prop(viewer, "_NET_WM_WINDOW_TYPE"))
+        self.assertIn("not found", d.prop(viewer, "WM_TRANSIENT_FOR"))
+        actions = d.prop(viewer, "_NET_WM_ALLOWED_ACTIONS")
+        for action in ("RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "CLOSE"):
+            self.assertIn(f"_NET_WM_ACTION_{action}", actions)
+        self.can_minimise(viewer)
+        self.assertEqual(self.net_state(viewer) & {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_HIDDEN"}, set())
+        # No taskbar or pager entry of its own; the main window keeps its own.
+        self.assertLessEqual({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}, self.net_state(viewer))
+        self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_state(app.main))
+        # The picture box ends one column before the right edge and two rows
+        # before the bottom: the background shows there.
+        x, y, w, h = d.geometry(viewer)
+        shot = d.snapshot()
+        d.screenshot(f"{self.artifacts()}/viewer-first-show.png")
+        for px in range(0, w, 7):
+            self.assertEqual(shot.pixel(x + px, y + h - 1), FACE, f"bottom row at {px}")
+            self.assertEqual(shot.pixel(x + px, y + h - 2), FACE, f"second row from the bottom at {px}")
+        for py in range(0, h, 7):
+            self.assertEqual(shot.pixel(x + w - 1, y + py), FACE, f"right column at {py}")
+
+    def test_moved_and_resized_viewer_comes_back_with_place_and_size(self):
+        d, app = self.desktop, self.app
+        viewer = self.open_viewer()
+        d.xdotool("windowmove", "--sync", viewer, 300, 120)
+        d.xdotool("windowsize", "--sync", viewer, 400, 250)
+        self.settle()
+        moved = d.geometry(viewer)
+        outer = self.outer(viewer)
+        self.assertNotEqual(outer[:2], (53, 173))
+        self.assertEqual(moved[2:], (400, 250))
+        # openbox's title bar and window menu are known; everywhere Alt+F4,
+        # a close request as a taskbar sends it, and Escape.
+        ways = ("alt+F4", "button", "menu", "wm", "Escape") if self.window_manager == "openbox" else (
+            "alt+F4", "wm", "Escape")
+        for how in ways:
+            with self.subTest(close=how):
+                self.close_viewer(viewer, how)
+                self.assertEqual(d.active_window(), app.main, "the activation passes to the main window")
+                self.assertEqual(d.visible_windows(TITLE), [])
+                self.click_button()
+                wait_until(lambda: self.wm_state(viewer) == "Normal", what="the viewer shown")
+                self.assertEqual(d.geometry(viewer), moved)
+                self.assertEqual(self.outer(viewer), outer)
+                self.assertEqual(d.active_window(), viewer)
+                self.assertEqual(self.stacking()[-1], viewer)
+                self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_state(viewer))
+
+    def test_the_keyboard_gets_back_to_a_shown_viewer(self):
+        d, app = self.desktop, self.app
+        viewer = self.open_viewer()
+
+        def switch(keys, to, what):
+            if keys == "alt+Tab":
+                self.press_with_alt("Tab")
+            else:
+                d.xdotool("key", "--clearmodifiers", keys)
+            wait_until(lambda: d.active_window() == to, timeout=5, what=what)
+            self.settle(0.2)
+
+        # Alt+Tab reaches the main window everywhere.
+        switch("alt+Tab", app.main, "the main window active by Alt+Tab")
+        if self.window_manager in ALT_TAB_LISTS_THE_VIEWER:
+            switch("alt+Tab", viewer, "the viewer active by Alt+Tab")
+            switch("alt+Tab", app.main, "the main window active by Alt+Tab again")
+        # The program's own key, on every desktop, both ways.
+        switch(SWITCH_KEY, viewer, f"the viewer active by {SWITCH_KEY}")
+        self.assertEqual(self.stacking()[-1], viewer, "in front")
+        switch(SWITCH_KEY, app.main, f"the main window active by {SWITCH_KEY}")
+        self.assertEqual(self.wm_state(viewer), "Normal")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_state(viewer))
+        # Escape closes it; the key does not bring a hidden viewer back.
+        switch(SWITCH_KEY, viewer, f"the viewer active by {SWITCH_KEY} once more")
+        d.xdotool("key", "--clearmodifiers", "Escape")
+        wait_until(lambda: self.wm_state(viewer) is None, what="the viewer hidden by Escape")
+        wait_until(lambda: d.active_window() == app.main, what="the main window active after Escape")
+        d.xdotool("key", "--clearmodifiers", SWITCH_KEY)
+        self.settle()
+        self.assertIsNone(self.wm_state(viewer))
+        self.assertEqual(d.active_window(), app.main)
+
     def test_minimised_viewer_stays_minimised(self):
         d, app = self.desktop, self.app
         viewer = self.open_viewer()
+        if not self.can_minimise(viewer):
+            self.skipTest(f"{self.window_manager} does not minimise windows without a taskbar entry")
         d.xdotool("windowminimize", "--sync", viewer)
         wait_until(lambda: self.wm_state(viewer) == "Iconic", what="the viewer minimised")
         self.settle()
@@ -251,7 +374,9 @@ class Viewer(ViewerHelpers, E2ETest):
     def test_minimising_the_main_window_takes_the_viewer_along(self):
         d, app = self.desktop, self.app
         viewer = self.open_viewer()
-        cases = [("in front", None), ("behind", None), ("maximised", "maximise"), ("minimised", "minimise")]
+        cases = [("in front", None), ("behind", None), ("maximised", "maximise")]
+        if self.can_minimise(viewer):
+            cases.append(("minimised", "minimise"))
         for name, action in cases:
             with self.subTest(viewer=name):
                 if name == "behind":
@@ -271,8 +396,9 @@ class Viewer(ViewerHelpers, E2ETest):
                 self.assertEqual(d.visible_windows(TITLE), [])
                 d.xdotool("windowactivate", "--sync", app.main)
                 wait_until(lambda: self.wm_state(viewer) is not None, what="the viewer back")
-                self.settle()
-                self.assertEqual(self.facts(viewer), before)
+                # Settled within a moment (some window managers restack and
+                # flag a window a little after they show it), then kept.
+                self.assertEqual(self.settled_facts(viewer, before), before)
                 self.assertEqual(d.active_window(), app.main)
                 if action != "minimise":
                     self.assertEqual(self.above(viewer, app.main), viewer_above, "stacking order kept")
@@ -280,17 +406,6 @@ class Viewer(ViewerHelpers, E2ETest):
                 self.wmctrl(viewer, "-b", "remove,maximized_vert,maximized_horz")
                 d.xdotool("windowactivate", "--sync", viewer)
                 self.settle()
-
-    def test_closing_the_main_window_with_the_viewer_visible_ends_the_program(self):
-        d, app = self.desktop, self.app
-        viewer = self.open_viewer()
-        d.xdotool("windowactivate", "--sync", app.main)
-        d.xdotool("key", "--clearmodifiers", "alt+F4")
-        self.assertEqual(app.wait_exit(), 0)
-        self.assertEqual(d.visible_windows(TITLE), [])
-        self.assertEqual(d.visible_windows("ZelvanoR"), [])
-        self.assertNotIn(viewer, self.client_list())
-        self.assertEqual(self.client_list(), [])
 
 
 

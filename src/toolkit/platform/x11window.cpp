@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #endif
@@ -243,6 +244,29 @@ void SkipTaskbarBeforeShow(QWidget& window)
     xcb_flush(c);
 }
 
+void AskInitialStateBeforeShow(QWidget& window, bool iconic)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.isWindow())
+        return;
+    const auto id = xcb_window_t(window.winId());
+    // WM_HINTS: flags, input, initial_state, icon_pixmap, icon_window,
+    // icon_x, icon_y, icon_mask, window_group.
+    constexpr uint32_t kStateHint = 1u << 1;
+    constexpr uint32_t kNormalState = 1, kIconicState = 3;
+    uint32_t hints[9] = {};
+    const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WM_HINTS) {
+        const int count = std::min(xcb_get_property_value_length(reply.get()) / 4, 9);
+        std::memcpy(hints, xcb_get_property_value(reply.get()), size_t(count) * 4);
+    }
+    hints[0] |= kStateHint;
+    hints[2] = iconic ? kIconicState : kNormalState;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    xcb_flush(c);
+}
+
 std::optional<bool> IsStackedAbove(const QWidget& upper, const QWidget& lower)
 {
     xcb_connection_t* c = Connection();
@@ -261,6 +285,63 @@ std::optional<bool> IsStackedAbove(const QWidget& upper, const QWidget& lower)
     return u > l;
 }
 
+namespace {
+
+// A client message to the root window, as EWMH asks for requests to the
+// window manager.
+void SendToWindowManager(xcb_connection_t* c, xcb_window_t window, const char* type,
+                         std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, type);
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+// The source indication of requests: from a pager, which window managers
+// obey without weighing the activation.
+constexpr uint32_t kSourcePager = 2;
+
+}  // namespace
+
+void RestackOnTopOrBelow(QWidget& window, const QWidget& sibling, bool onTop)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.isWindow() || !window.testAttribute(Qt::WA_WState_Created) ||
+        !sibling.testAttribute(Qt::WA_WState_Created))
+        return;
+    constexpr uint32_t kAbove = 0, kBelow = 1;
+    SendToWindowManager(c, xcb_window_t(window.winId()), "_NET_RESTACK_WINDOW",
+                        {kSourcePager, onTop ? uint32_t(XCB_WINDOW_NONE) : uint32_t(sibling.winId()),
+                         onTop ? kAbove : kBelow, 0, 0});
+}
+
+void ClearDemandsAttention(QWidget& window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.isWindow() || !window.testAttribute(Qt::WA_WState_Created))
+        return;
+    constexpr uint32_t kRemove = 0;
+    SendToWindowManager(c, xcb_window_t(window.winId()), "_NET_WM_STATE",
+                        {kRemove, Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION"), 0, kSourcePager, 0});
+}
+
+std::optional<bool> DemandsAttention(const QWidget& window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const std::vector<uint32_t> states =
+        ListProperty(c, xcb_window_t(window.winId()), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION")) != states.end();
+}
+
 #else
 
 bool WatchSizeStates(QWidget&, std::function<void(unsigned)>)
@@ -270,7 +351,18 @@ bool WatchSizeStates(QWidget&, std::function<void(unsigned)>)
 
 void RemoveSizeStates(const QWidget&, unsigned) {}
 
+std::optional<bool> DemandsAttention(const QWidget&)
+{
+    return std::nullopt;
+}
+
 void SkipTaskbarBeforeShow(QWidget&) {}
+
+void AskInitialStateBeforeShow(QWidget&, bool) {}
+
+void RestackOnTopOrBelow(QWidget&, const QWidget&, bool) {}
+
+void ClearDemandsAttention(QWidget&) {}
 
 void SetIconName(QWidget& window, const QString& name)
 {

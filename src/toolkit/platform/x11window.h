@@ -17,6 +17,13 @@ namespace zelvanor::x11 {
 // the state when a window is hidden. Creates the native window if needed.
 void SkipTaskbarBeforeShow(QWidget& window);
 
+// Asks the window manager to map a top-level window iconic or normal
+// (WM_HINTS initial state), keeping the hints' other fields. Call it while
+// the window is hidden, right before every show: Qt asks for iconic only
+// when it minimises a window that was never shown, and kwin_x11 shows a
+// window normal unless the hints ask for iconic.
+void AskInitialStateBeforeShow(QWidget& window, bool iconic);
+
 // Gives a top-level window an icon name apart from its title: the name
 // that taskbars and iconified windows show. Sets the widget's icon text
 // and, on X11, WM_ICON_NAME and _NET_WM_ICON_NAME on its native window,
@@ -49,5 +56,19 @@ void RemoveSizeStates(const QWidget& window, unsigned states);
 // (_NET_CLIENT_LIST_STACKING); unknown when either is not managed or the
 // display is not X11.
 std::optional<bool> IsStackedAbove(const QWidget& upper, const QWidget& lower);
+
+// Asks the window manager to stack a shown top-level window on top, or right
+// below another one (_NET_RESTACK_WINDOW, as a pager asks it: window managers
+// that keep a window shown without the activation under the active one,
+// mutter and kwin_x11, honour it from a pager). On top, no sibling is named:
+// kwin_x11 lowers a window asked to lie just above the topmost one.
+void RestackOnTopOrBelow(QWidget& window, const QWidget& sibling, bool onTop);
+
+// Takes back the demands-attention state (_NET_WM_STATE_DEMANDS_ATTENTION)
+// a window manager gives a window it showed without the activation.
+void ClearDemandsAttention(QWidget& window);
+
+// Whether a window is flagged as demanding attention; unknown off X11.
+std::optional<bool> DemandsAttention(const QWidget& window);
 
 }  // namespace zelvanor::x11
