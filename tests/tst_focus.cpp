@@ -118,6 +118,7 @@ private Q_SLOTS:
     void focusedCaptionChangingItsText();
     void listShowsTheFocusOnceTheKeyboardIsUsed_data();
     void listShowsTheFocusOnceTheKeyboardIsUsed();
+    void listMarkLeavesWithAClickedEntry();
     void focusedCaptionIsReported();
 
 private:
@@ -589,6 +590,25 @@ void TestFocus::listShowsTheFocusOnceTheKeyboardIsUsed()
     list->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Down);
     QCOMPARE(list->SelectedIndex(), 0);
+}
+
+// Once an entry is made current, by a click as much as by a key, the mark
+// round the first entry goes: nothing of it stays on screen.
+void TestFocus::listMarkLeavesWithAClickedEntry()
+{
+    TListBox* list = form_->ListBox1;
+    QWidget* viewport = list->viewport();
+    Key(Qt::Key_Shift, Qt::ShiftModifier);
+    const QRect first = list->visualItemRect(list->item(0));
+    const QColor dots = Dots(QApplication::palette().color(QPalette::Base));
+    QCOMPARE(Grab(viewport).pixelColor(first.left() + 1, first.top()), dots);
+
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {},
+                      viewport->mapTo(form_.get(), list->visualItemRect(list->item(8)).center()));
+    QCOMPARE(list->SelectedIndex(), 8);
+    const QImage repaint = Grab(viewport);
+    QVERIFY(repaint.pixelColor(first.left() + 1, first.top()) != dots);
+    QCOMPARE(OnScreen(viewport), repaint);
 }
 
 // ---------------------------------------------------------------- assistive technology

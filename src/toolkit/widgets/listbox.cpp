@@ -191,6 +191,27 @@ void TListBox::focusInEvent(QFocusEvent* event)
     QListWidget::focusInEvent(event);
     if (SelectedIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    UpdateFirstEntryMark();
+}
+
+void TListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    UpdateFirstEntryMark();
+}
+
+void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QListWidget::currentChanged(current, previous);
+    UpdateFirstEntryMark();
+}
+
+// The first entry's mark comes and goes with the focus and with whether an
+// entry is current: its row is drawn again whenever either changes.
+void TListBox::UpdateFirstEntryMark()
+{
+    if (count() > 0)
+        viewport()->update(visualItemRect(item(0)));
 }
 
 void TListBox::paintEvent(QPaintEvent* event)
