@@ -83,17 +83,12 @@ TSurface* LiveSurface(const QPointer<QWidget>& widget)
     return surface;
 }
 
-// A caption or picture painted by a surface. It has no object of its own;
-// its surface's interface makes it, registers it with Qt and deletes it.
-class TPaintedItemAccessible final : public QAccessibleInterface,
-                                     public QAccessibleActionInterface,
-                                     public QAccessibleImageInterface {
+// What a surface shows without an object of its own (a painted item, a
+// notice): a leaf under the surface's interface, in its window.
+class TSurfaceLeafAccessible : public QAccessibleInterface {
 public:
-    TPaintedItemAccessible(TSurface* surface, std::size_t index) : surface_(surface), index_(index) {}
+    explicit TSurfaceLeafAccessible(TSurface* surface) : surface_(surface) {}
 
-    std::size_t Index() const { return index_; }
-
-    bool isValid() const override { return Item() != nullptr; }
     QObject* object() const override { return nullptr; }
 
     QWindow* window() const override
@@ -112,6 +107,22 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+protected:
+    QPointer<QWidget> surface_;
+};
+
+// A caption or picture painted by a surface. It has no object of its own;
+// its surface's interface makes it, registers it with Qt and deletes it.
+class TPaintedItemAccessible final : public TSurfaceLeafAccessible,
+                                     public QAccessibleActionInterface,
+                                     public QAccessibleImageInterface {
+public:
+    TPaintedItemAccessible(TSurface* surface, std::size_t index) : TSurfaceLeafAccessible(surface), index_(index) {}
+
+    std::size_t Index() const { return index_; }
+
+    bool isValid() const override { return Item() != nullptr; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -230,7 +241,6 @@ private:
         return &surface->Items()[index_];
     }
 
-    QPointer<QWidget> surface_;
     std::size_t index_;
 };
 
@@ -239,32 +249,14 @@ private:
 // moment it is told and is hidden again at once (nothing on screen
 // corresponds to it). It stays the surface's last child, with the last
 // message, until the surface goes.
-class TNoticeAccessible final : public QAccessibleInterface {
+class TNoticeAccessible final : public TSurfaceLeafAccessible {
 public:
-    explicit TNoticeAccessible(TSurface* surface) : surface_(surface) {}
+    explicit TNoticeAccessible(TSurface* surface) : TSurfaceLeafAccessible(surface) {}
 
     void SetMessage(const QString& message) { message_ = message; }
     void SetShown(bool shown) { shown_ = shown; }
 
     bool isValid() const override { return LiveSurface(surface_) != nullptr; }
-    QObject* object() const override { return nullptr; }
-
-    QWindow* window() const override
-    {
-        const QAccessibleInterface* parent = this->parent();
-        return parent ? parent->window() : nullptr;
-    }
-
-    QAccessibleInterface* parent() const override
-    {
-        TSurface* surface = LiveSurface(surface_);
-        return surface ? QAccessible::queryAccessibleInterface(surface) : nullptr;
-    }
-
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override { return kind == QAccessible::Name ? message_ : QString(); }
     void setText(QAccessible::Text, const QString&) override {}
@@ -291,7 +283,6 @@ public:
     }
 
 private:
-    QPointer<QWidget> surface_;
     QString message_;
     bool shown_ = false;
 };

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include "toolkit/platform/xcbrequests.h"
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -19,24 +21,7 @@ namespace zelvanor::x11 {
 #if defined(ZELVANOR_X11)
 namespace {
 
-struct TFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree>;
-
-xcb_connection_t* Connection()
-{
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return app ? app->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    const TReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using namespace xcb;
 
 xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window)
 {
@@ -97,21 +82,14 @@ void MoveOuterInScreenPixels(const QWidget& window, QPoint corner)
         // Gravity 1 (north-west): x and y are the frame's corner; bits 8
         // and 9 say that x and y are given; source 2, a pager or program
         // acting for the user, which window managers obey.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
-        message.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (2u << 12);
-        message.data.data32[1] = uint32_t(corner.x());
-        message.data.data32[2] = uint32_t(corner.y());
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        SendToWindowManager(c, id, Atom(c, "_NET_MOVERESIZE_WINDOW"),
+                            {1u | (1u << 8) | (1u << 9) | (kSourcePager << 12), uint32_t(corner.x()),
+                             uint32_t(corner.y())});
     } else {
         const int32_t values[] = {corner.x(), corner.y()};
         xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(c);
     }
-    xcb_flush(c);
 }
 
 #else

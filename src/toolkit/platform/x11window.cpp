@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include "toolkit/platform/xcbrequests.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,24 +27,7 @@ namespace zelvanor::x11 {
 #if defined(ZELVANOR_X11)
 namespace {
 
-struct TFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree>;
-
-xcb_connection_t* Connection()
-{
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return app ? app->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    const TReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using namespace xcb;
 
 // An ATOM or WINDOW list property of a window; empty when it is not set.
 std::vector<uint32_t> ListProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
@@ -54,13 +39,6 @@ std::vector<uint32_t> ListProperty(xcb_connection_t* c, xcb_window_t window, xcb
         return {};
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     return std::vector<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
-}
-
-xcb_window_t RootOf(xcb_connection_t* c)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 void ChangeTextProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -171,18 +149,7 @@ private:
 void SendStateRequest(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, uint32_t action, xcb_atom_t first,
                       xcb_atom_t second)
 {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = state;
-    message.data.data32[0] = action;
-    message.data.data32[1] = first;
-    message.data.data32[2] = second;
-    message.data.data32[3] = 1;  // from an application
-    xcb_send_event(c, 0, RootOf(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    SendToWindowManager(c, window, state, {action, first, second, kSourceApplication});
 }
 
 }  // namespace
@@ -285,31 +252,6 @@ std::optional<bool> IsStackedAbove(const QWidget& upper, const QWidget& lower)
     return u > l;
 }
 
-namespace {
-
-// A client message to the root window, as EWMH asks for requests to the
-// window manager.
-void SendToWindowManager(xcb_connection_t* c, xcb_window_t window, const char* type,
-                         std::initializer_list<uint32_t> data)
-{
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof(event));
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = Atom(c, type);
-    std::copy(data.begin(), data.end(), event.data.data32);
-    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
-}
-
-// The source indication of requests: from a pager, which window managers
-// obey without weighing the activation.
-constexpr uint32_t kSourcePager = 2;
-
-}  // namespace
-
 void RestackOnTopOrBelow(QWidget& window, const QWidget& sibling, bool onTop)
 {
     xcb_connection_t* c = Connection();
@@ -317,7 +259,7 @@ void RestackOnTopOrBelow(QWidget& window, const QWidget& sibling, bool onTop)
         !sibling.testAttribute(Qt::WA_WState_Created))
         return;
     constexpr uint32_t kAbove = 0, kBelow = 1;
-    SendToWindowManager(c, xcb_window_t(window.winId()), "_NET_RESTACK_WINDOW",
+    SendToWindowManager(c, xcb_window_t(window.winId()), Atom(c, "_NET_RESTACK_WINDOW"),
                         {kSourcePager, onTop ? uint32_t(XCB_WINDOW_NONE) : uint32_t(sibling.winId()),
                          onTop ? kAbove : kBelow, 0, 0});
 }
@@ -328,7 +270,7 @@ void ClearDemandsAttention(QWidget& window)
     if (!c || !window.isWindow() || !window.testAttribute(Qt::WA_WState_Created))
         return;
     constexpr uint32_t kRemove = 0;
-    SendToWindowManager(c, xcb_window_t(window.winId()), "_NET_WM_STATE",
+    SendToWindowManager(c, xcb_window_t(window.winId()), Atom(c, "_NET_WM_STATE"),
                         {kRemove, Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION"), 0, kSourcePager, 0});
 }
 
