@@ -168,7 +168,7 @@ class QuietStart(unittest.TestCase):
                 app.key("End")
                 app.key("alt+F4")
                 self.assertEqual(app.wait_exit(), 0)
-                self.assertEqual(app.proc.stderr.read(), "")
+                self.assertEqual(app.stderr(), "")
             finally:
                 app.close()
 
