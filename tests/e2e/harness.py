@@ -277,16 +277,16 @@ class Desktop:
             self.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n")
         if not self.wm:
             return
-        spec = WINDOW_MANAGERS[self.wm]
-        if spec["bus"]:
+        setup = WINDOW_MANAGERS[self.wm]
+        if setup["bus"]:
             self._start_session()
-        for service in spec.get("services", []):
+        for service in setup.get("services", []):
             # Started before the window manager asks for it.
             self.run(["dbus-send", "--session", "--print-reply", f"--dest={service}", "/",
                       "org.freedesktop.DBus.Peer.Ping"])
         self.wm_log = tempfile.TemporaryFile("w+")
         # In a session of its own, so that whatever it starts ends with it.
-        self.wm_proc = subprocess.Popen(spec["command"], env=self.env(spec["env"]), stdin=subprocess.DEVNULL,
+        self.wm_proc = subprocess.Popen(setup["command"], env=self.env(setup["env"]), stdin=subprocess.DEVNULL,
                                         stdout=self.wm_log, stderr=subprocess.STDOUT, start_new_session=True)
         wait_until(self._wm_ready, what=self.wm)
         self._wait_until_windows_are_managed()
