@@ -694,3 +694,27 @@ class E2ETest(unittest.TestCase):
                 print(f"screenshot of the failure: {path}")
             except Exception:
                 pass
+
+
+class BrowserRecordingTest(E2ETest):
+    """A test whose program finds a recording xdg-open first on PATH, in
+    place of the browser; opened() lists the addresses it was handed."""
+
+    def setUp(self):
+        self.bin = tempfile.mkdtemp(prefix="zelvanor-e2e-")
+        self.addCleanup(shutil.rmtree, self.bin, True)
+        self.record = os.path.join(self.bin, "opened.txt")
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
+        os.chmod(opener, 0o755)
+        self.app_env = {"PATH": self.bin + ":" + os.environ.get("PATH", ""), "BROWSER": "",
+                        "DEFAULT_BROWSER": ""}
+        super().setUp()
+
+    def opened(self):
+        try:
+            with open(self.record) as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []

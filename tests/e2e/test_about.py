@@ -1,12 +1,9 @@
 """The About page: purse numbers to the clipboard, links to the browser,
 hints over the purses."""
 
-import os
-import stat
-import tempfile
 import time
 
-from harness import E2ETest, wait_until
+from harness import BrowserRecordingTest, E2ETest, wait_until
 
 # The About page sits at 107,32 in the main window; GroupBox3 at 16,226 in it.
 GROUP = (107 + 16, 32 + 226)
@@ -46,26 +43,7 @@ class Purses(E2ETest):
         return (GROUP[0] + 95 + 20, GROUP[1] + top + 6, LIME)
 
 
-class Links(E2ETest):
-    def setUp(self):
-        # A recording xdg-open first on PATH stands in for the browser.
-        self.bin = tempfile.mkdtemp(prefix="zelvanor-e2e-")
-        self.record = os.path.join(self.bin, "opened.txt")
-        opener = os.path.join(self.bin, "xdg-open")
-        with open(opener, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
-        os.chmod(opener, os.stat(opener).st_mode | stat.S_IEXEC)
-        self.app_env = {"PATH": self.bin + ":" + os.environ.get("PATH", ""), "BROWSER": "",
-                        "DEFAULT_BROWSER": ""}
-        super().setUp()
-
-    def opened(self):
-        try:
-            with open(self.record) as f:
-                return f.read().split()
-        except FileNotFoundError:
-            return []
-
+class Links(BrowserRecordingTest):
     def test_each_link_opens_its_address(self):
         cases = [
             (LABEL56, "http://forum.example/forum/member.php?u=1"),

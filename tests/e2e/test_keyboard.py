@@ -2,12 +2,9 @@
 was, and the About page's clickable captions are reached with Tab and
 Shift+Tab and worked with Space and Enter."""
 
-import os
-import stat
-import tempfile
 import time
 
-from harness import E2ETest, wait_until
+from harness import BrowserRecordingTest, E2ETest, wait_until
 
 # Pages sit at 107,32 in the main window; GroupBox3 at 16,226 on the About page.
 PAGE = (107, 32)
@@ -79,27 +76,11 @@ class ClicksKeepTheFocus(E2ETest):
         wait_until(lambda: self.tab_row() != before, timeout=3, what="the list to show the next page")
 
 
-class AboutByKeyboard(E2ETest):
+class AboutByKeyboard(BrowserRecordingTest):
     def setUp(self):
-        # A recording xdg-open first on PATH stands in for the browser.
-        self.bin = tempfile.mkdtemp(prefix="zelvanor-e2e-")
-        self.record = os.path.join(self.bin, "opened.txt")
-        opener = os.path.join(self.bin, "xdg-open")
-        with open(opener, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
-        os.chmod(opener, os.stat(opener).st_mode | stat.S_IEXEC)
-        self.app_env = {"PATH": self.bin + ":" + os.environ.get("PATH", ""), "BROWSER": "",
-                        "DEFAULT_BROWSER": ""}
         super().setUp()
         # Keep the pointer away: no hint over the captions.
         self.desktop.xdotool("mousemove", 1000, 700)
-
-    def opened(self):
-        try:
-            with open(self.record) as f:
-                return f.read().split()
-        except FileNotFoundError:
-            return []
 
     def wait_opened(self, count, address):
         wait_until(lambda: len(self.opened()) == count, timeout=5, what=f"the opener to receive {address}")
