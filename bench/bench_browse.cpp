@@ -21,10 +21,11 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/catalogue.h"
-#include "main.h"
-#include "toolkit/platform/application.h"
-#include "pagebuilder.h"
+#include "app/catalogue/catalogue.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "app/startup.h"
+#include "platform/application.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 

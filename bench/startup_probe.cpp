@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "probe_common.h"
-#include "startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv)
 {

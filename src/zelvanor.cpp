@@ -1,5 +1,5 @@
 // ZelvanoR: a reference viewer for the glass-bodied chips on phone boards.
-#include "startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv)
 {

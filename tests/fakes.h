@@ -7,10 +7,10 @@
 #include <QTest>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
-#include "toolkit/platform/application.h"
-#include "toolkit/platform/services.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "platform/application.h"
+#include "platform/services.h"
 #include "toolkit/widgets/surface.h"
 
 namespace zelvanor::testing {

@@ -7,11 +7,12 @@
 #include <QTest>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
-#include "toolkit/platform/application.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "platform/application.h"
+#include "platform/services.h"
 #include "toolkit/widgets/pagecontrol.h"
-#include "toolkit/platform/services.h"
 #include "toolkit/widgets/surface.h"
 #include "fakes.h"
 

@@ -12,16 +12,17 @@
 #include <functional>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "app/startup.h"
+#include "platform/application.h"
+#include "platform/services.h"
 #include "toolkit/accessibility/accessible.h"
-#include "toolkit/platform/application.h"
-#include "pagebuilder.h"
 #include "toolkit/widgets/groupbox.h"
 #include "toolkit/widgets/hints.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
-#include "toolkit/platform/services.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "toolkit/platform/application.h"
+#include "platform/application.h"
 #include "fakes.h"
 
 using namespace zelvanor;

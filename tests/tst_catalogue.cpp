@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "catalogue/addresses.h"
-#include "catalogue/catalogue.h"
-#include "pagebuilder.h"
+#include "app/catalogue/addresses.h"
+#include "app/catalogue/catalogue.h"
+#include "app/pagebuilder.h"
 
 using namespace zelvanor;
 

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "commandline.h"
+#include "app/commandline.h"
+#include "app/startup.h"
 #include "fakes.h"
+#include "platform/deeppaint.h"
+#include "platform/display.h"
+#include "platform/sessionbus.h"
 #include "toolkit/widgets/listbox.h"
-#include "toolkit/platform/deeppaint.h"
-#include "toolkit/platform/display.h"
-#include "toolkit/platform/sessionbus.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;

@@ -28,21 +28,22 @@
 #include <memory>
 #include <set>
 
-#include "Imgview.h"
-#include "offscreen_screens.h"
-#include "main.h"
-#include "pagebuilder.h"
+#include "app/Imgview.h"
+#include "app/startup.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "base/placement.h"
+#include "platform/application.h"
 #include "toolkit/look/font.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/vectorpicture.h"
-#include "toolkit/platform/application.h"
-#include "toolkit/platform/placement.h"
 #include "toolkit/widgets/groupbox.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
+#include "offscreen_screens.h"
 
 using namespace zelvanor;
 
@@ -469,7 +470,7 @@ void TestEveryScale::AddScales()
     // Where the window Qt would double or triple does not fit the screen,
     // it is built at the screen's own pixels (device pixel ratio 1).
     const auto fitted = [](const char* name, int ppi, int ratio, QSize workArea) {
-        const TBuildScale build = ChooseBuildScale(ppi, ratio, kMainWindowClientAt96, workArea, UiLineHeight);
+        const TBuildScale build = ChooseBuildScale(ppi, ratio, TForm1::kClientSize, workArea, UiLineHeight);
         QTest::newRow(name) << build.Scale << qRound(build.DevicePixelRatio);
     };
     fitted("192 ppi on 1280x720", 96, 2, {640, 360});

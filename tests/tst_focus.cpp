@@ -14,11 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "Imgview.h"
+#include "app/Imgview.h"
+#include "app/startup.h"
 #include "fakes.h"
-#include "main.h"
+#include "app/main.h"
+#include "platform/application.h"
 #include "toolkit/accessibility/accessible.h"
-#include "toolkit/platform/application.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
@@ -495,6 +496,7 @@ void TestFocus::focusedCaptionChangingItsText()
     QWidget window;
     window.resize(300, 60);
     auto* surface = new TSurface(&window);
+    FollowSurface(*surface);
     surface->setGeometry(0, 0, 300, 60);
     int clicks = 0;
     surface->AddCaption({.Name = QStringLiteral("Short"), .Place = {10, 10}, .Text = QStringLiteral("ab"),

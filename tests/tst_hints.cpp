@@ -11,16 +11,17 @@
 #include <QWindow>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
-#include "pagebuilder.h"
-#include "toolkit/platform/application.h"
-#include "toolkit/platform/clock.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "app/startup.h"
+#include "base/clock.h"
+#include "platform/application.h"
+#include "platform/services.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/hints.h"
 #include "toolkit/widgets/listbox.h"
-#include "toolkit/platform/services.h"
 #include "toolkit/widgets/surface.h"
 #include "fakes.h"
 

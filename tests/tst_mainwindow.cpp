@@ -9,12 +9,13 @@
 #include <QWindow>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
-#include "toolkit/platform/application.h"
-#include "toolkit/platform/clock.h"
-#include "toolkit/platform/x11window.h"
-#include "pagebuilder.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "app/startup.h"
+#include "base/clock.h"
+#include "platform/application.h"
+#include "platform/x11window.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/textblock.h"

@@ -13,13 +13,14 @@
 #include <QTimer>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
-#include "toolkit/platform/application.h"
-#include "pagebuilder.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "app/startup.h"
+#include "platform/application.h"
+#include "platform/services.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
-#include "toolkit/platform/services.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"

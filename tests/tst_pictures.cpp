@@ -11,15 +11,16 @@
 #include <array>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
-#include "toolkit/platform/application.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "app/startup.h"
+#include "platform/application.h"
 #include "toolkit/look/colours.h"
-#include "pagebuilder.h"
 #include "toolkit/pictures/icon.h"
-#include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/vectorpicture.h"
+#include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
 #include "builtin_pictures.h"
 

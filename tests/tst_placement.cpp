@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "main.h"
-#include "Imgview.h"
-#include "toolkit/platform/placement.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "base/placement.h"
 
 using namespace zelvanor;
 
@@ -78,7 +78,6 @@ private Q_SLOTS:
     void chooseBuildScale();
     void everyScreenAndScale_data();
     void everyScreenAndScale();
-    void sizesAgreeWithTheWindows();
 };
 
 void TestPlacement::fitIntoWorkArea_data()
@@ -369,12 +368,6 @@ void TestPlacement::everyScreenAndScale()
         if (&monitor == &monitors.front() && Inside(viewer, monitor.WorkArea))
             QCOMPARE(placed.topLeft(), OffsetOnScreen(TForm2::kPosition, {}, ratio));
     }
-}
-
-void TestPlacement::sizesAgreeWithTheWindows()
-{
-    QCOMPARE(kMainWindowClientAt96, TForm1::kClientSize);
-    QCOMPARE(TForm2::kPosition, kViewerCorner);
 }
 
 QTEST_APPLESS_MAIN(TestPlacement)

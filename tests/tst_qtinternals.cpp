@@ -1,5 +1,5 @@
 // What the program relies on that Qt does not document
-// (toolkit/platform/qtinternals.h): each was read from one Qt version's
+// (platform/qtinternals.h): each was read from one Qt version's
 // sources, so a Qt of another version fails here loudly, naming what to
 // read again; and what can be seen on the offscreen platform is checked
 // against the Qt the tests run on.
@@ -17,10 +17,11 @@
 #include <QVersionNumber>
 #include <QWindow>
 
+#include "app/startup.h"
+#include "platform/application.h"
+#include "platform/display.h"
+#include "platform/qtinternals.h"
 #include "toolkit/look/font.h"
-#include "toolkit/platform/application.h"
-#include "toolkit/platform/display.h"
-#include "toolkit/platform/qtinternals.h"
 
 using namespace zelvanor;
 
@@ -79,7 +80,7 @@ void TestQtInternals::readFromThisQt()
     const QVersionNumber running = QLibraryInfo::version();
     QVERIFY2(running == readFrom,
              qPrintable(QStringLiteral("read from Qt %1, running on Qt %2: read %3 again, then update "
-                                       "toolkit/platform/qtinternals.*")
+                                       "platform/qtinternals.*")
                             .arg(readFrom.toString(), running.toString(), source)));
 }
 

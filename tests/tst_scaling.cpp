@@ -5,13 +5,15 @@
 #include <map>
 #include <memory>
 
-#include "Imgview.h"
-#include "main.h"
-#include "toolkit/platform/application.h"
-#include "pagebuilder.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "app/startup.h"
+#include "app/windowscale.h"
+#include "base/scaling.h"
+#include "platform/application.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
-#include "toolkit/look/scaling.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"

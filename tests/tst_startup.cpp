@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "Imgview.h"
-#include "main.h"
-#include "startup.h"
+#include "app/Imgview.h"
+#include "app/main.h"
+#include "app/startup.h"
 #include "toolkit/pictures/icon.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"

@@ -13,14 +13,15 @@
 #include <QWindow>
 #include <memory>
 
-#include "Imgview.h"
+#include "app/Imgview.h"
+#include "app/startup.h"
 #include "offscreen_screens.h"
-#include "main.h"
-#include "pagebuilder.h"
-#include "toolkit/platform/application.h"
+#include "app/main.h"
+#include "app/pagebuilder.h"
+#include "base/monitors.h"
+#include "platform/application.h"
+#include "platform/qtinternals.h"
 #include "toolkit/look/colours.h"
-#include "toolkit/platform/monitors.h"
-#include "toolkit/platform/qtinternals.h"
 
 using namespace zelvanor;
 

@@ -27,6 +27,8 @@
 namespace zelvanor {
 namespace {
 
+// The watch a test set, or none: a plain function, as Qt's own notices go
+// to one process-wide place; the test that sets it removes it.
 TAccessibleNoticeWatch noticeWatch = nullptr;
 
 // Whether anyone hears notices: assistive technology, or the watch.
@@ -987,14 +989,6 @@ TSurfaceAccessible* HeardSurface(TSurface& surface)
     return dynamic_cast<TSurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
 }
 
-}  // namespace
-
-void NotifyCaptionTextChanged(TSurface& surface, std::size_t item)
-{
-    if (TSurfaceAccessible* accessible = HeardSurface(surface))
-        SendAbout(accessible->ItemInterface(item), QAccessible::NameChanged);
-}
-
 void NotifyItemsShown(TSurface& surface, bool shown)
 {
     TSurfaceAccessible* accessible = HeardSurface(surface);
@@ -1003,6 +997,14 @@ void NotifyItemsShown(TSurface& surface, bool shown)
     for (std::size_t i = 0; i < surface.Items().size(); ++i)
         SendAbout(accessible->ItemInterface(i), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
 }
+
+void SendAboutItem(TSurface& surface, int item, QAccessible::Event type)
+{
+    if (TSurfaceAccessible* accessible = HeardSurface(surface); accessible && item >= 0)
+        SendAbout(accessible->ItemInterface(std::size_t(item)), type);
+}
+
+}  // namespace
 
 void NotifyWindowContentFocused(TSurface& window)
 {
@@ -1030,10 +1032,14 @@ void Announce(TSurface& surface, const QString& message)
     SendAbout(notice, QAccessible::ObjectHide);
 }
 
-void NotifyCaptionFocused(TSurface& surface, std::size_t item)
+void FollowSurface(TSurface& surface)
 {
-    if (TSurfaceAccessible* accessible = HeardSurface(surface))
-        SendAbout(accessible->ItemInterface(item), QAccessible::Focus);
+    QObject::connect(&surface, &TSurface::CaptionTextChanged, &surface,
+                     [&surface](int item) { SendAboutItem(surface, item, QAccessible::NameChanged); });
+    QObject::connect(&surface, &TSurface::CaptionFocused, &surface,
+                     [&surface](int item) { SendAboutItem(surface, item, QAccessible::Focus); });
+    QObject::connect(&surface, &TSurface::ItemsShown, &surface,
+                     [&surface](bool shown) { NotifyItemsShown(surface, shown); });
 }
 
 void SetAccessibleNoticeWatch(TAccessibleNoticeWatch watch)

@@ -16,22 +16,16 @@ namespace zelvanor {
 
 class TSurface;
 
-// Makes Qt build the accessible interface of every surface and text view
-// with us.
-// Calling it again does nothing; the first surface made calls it.
+// Makes Qt build the accessible interface of every surface, text view and
+// the page control's tab row with us: once, at start-up, before any window
+// is made. Calling it again does nothing.
 void InstallSurfaceAccessibility();
 
-// Tells assistive technology that a caption painted by the surface (its
-// item at that index) shows a new text.
-void NotifyCaptionTextChanged(TSurface& surface, std::size_t item);
-
-// Tells assistive technology that a caption painted by the surface (its
-// item at that index) has taken the keyboard focus.
-void NotifyCaptionFocused(TSurface& surface, std::size_t item);
-
-// Tells assistive technology that a surface's painted items were shown or
-// hidden with it, as Qt tells it of child widgets.
-void NotifyItemsShown(TSurface& surface, bool shown);
+// Passes on to assistive technology what a surface tells of its painted
+// items (TSurface's signals): a caption's new text, a caption taking the
+// keyboard focus, the items shown or hidden with the surface. Whoever
+// makes a surface calls it once for it.
+void FollowSurface(TSurface& surface);
 
 // Tells assistive technology, when a window in which nothing takes the
 // keyboard focus (the viewer) has become the active window, that its

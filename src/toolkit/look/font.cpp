@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "toolkit/platform/logging.h"
+#include "base/logging.h"
 
 namespace zelvanor {
 namespace {
@@ -159,12 +159,20 @@ QFont UiFont(int pixelSize)
 TLineMetrics LineMetricsOf(const QFont& font)
 {
     const int pixelSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    // Measured once per family and size for the process: plain numbers read
+    // from font files that do not change while it runs, so nothing here
+    // outlives what it was read from.
     static std::map<std::pair<QString, int>, TLineMetrics> cache;
     const auto key = std::pair{font.family(), pixelSize};
     auto it = cache.find(key);
     if (it == cache.end())
         it = cache.emplace(key, Measure(font, pixelSize)).first;
     return it->second;
+}
+
+int UiLineHeight(int pixelSize)
+{
+    return LineMetricsOf(UiFont(pixelSize)).Height;
 }
 
 qreal LineOverhang(const QFont& font, qreal devicePixelRatio)

@@ -6,14 +6,15 @@
 #include <QFont>
 #include <QStringList>
 
+#include "base/scaling.h"
+
 class QPainter;
 class QRect;
 
 namespace zelvanor {
 
-// One line of text at the design size, whatever the font reports.
-inline constexpr int kLineHeight = 13;
-inline constexpr int kFontPixelSize = 11;
+// One line of text at the design size is kLineHeight, whatever the font
+// reports.
 
 // Makes Tahoma available: a system "Tahoma" where there is one, otherwise
 // Wine's metric-compatible Tahoma, registered with the application. Falls
@@ -45,6 +46,10 @@ struct TLineMetrics {
     friend bool operator==(const TLineMetrics&, const TLineMetrics&) = default;
 };
 TLineMetrics LineMetricsOf(const QFont& font);
+
+// The line height of the UI font at a pixel size, as the program draws it
+// (the measure ScaleFor scales by).
+int UiLineHeight(int pixelSize);
 
 // How far the font's own line reaches below its line in the window where
 // Qt draws the window at a whole multiple of its pixels: Tahoma at 22

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "toolkit/platform/logging.h"
+#include "base/logging.h"
 
 namespace zelvanor {
 namespace {

@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <cmath>
 
+#include "base/logging.h"
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/pictures/vectorpicture.h"
-#include "toolkit/platform/logging.h"
 
 namespace zelvanor {
 namespace {

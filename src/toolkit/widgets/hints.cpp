@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "toolkit/platform/clock.h"
-#include "toolkit/platform/qtinternals.h"
+#include "base/clock.h"
+#include "platform/qtinternals.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/surface.h"

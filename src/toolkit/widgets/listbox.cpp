@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "toolkit/platform/clock.h"
+#include "base/clock.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/look/style.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "toolkit/look/scaling.h"
+#include "base/scaling.h"
 
 namespace zelvanor {
 

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <utility>
 
-#include "toolkit/accessibility/accessible.h"
 #include "toolkit/look/font.h"
 #include "toolkit/look/style.h"
 #include "toolkit/pictures/picture.h"
@@ -39,7 +38,6 @@ TSurface::TSurface(QWidget* parent) : QWidget(parent), captionFont_(UiFont()), l
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    InstallSurfaceAccessibility();
 }
 
 TSurface::~TSurface() = default;
@@ -141,24 +139,23 @@ bool TSurface::SetCaptionText(QAnyStringView name, const QString& text)
         // may reach where Qt scales the window (DrawTextLine), and the ring
         // of its focus rectangle all round.
         update(old.united(item.Rect).adjusted(-1, -1, 1, 1));
-        NotifyCaptionTextChanged(*this, std::size_t(IndexOf(&item)));
+        Q_EMIT CaptionTextChanged(int(IndexOf(&item)));
         return true;
     }
     return false;
 }
 
-// Assistive technology hears of the painted items coming and going with
-// the surface, as Qt tells it of child widgets.
+// The painted items come and go with the surface, as child widgets do.
 void TSurface::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    NotifyItemsShown(*this, true);
+    Q_EMIT ItemsShown(true);
 }
 
 void TSurface::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    NotifyItemsShown(*this, false);
+    Q_EMIT ItemsShown(false);
 }
 
 void TSurface::Run(const std::function<void()>& onClick)
@@ -293,7 +290,7 @@ void TSurface::FocusItem(std::ptrdiff_t index)
     QTimer::singleShot(0, this, [this] {
         focusNoticePending_ = false;
         if (FocusedItem())
-            NotifyCaptionFocused(*this, std::size_t(focused_));
+            Q_EMIT CaptionFocused(int(focused_));
     });
 }
 

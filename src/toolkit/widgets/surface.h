@@ -126,7 +126,7 @@ public:
     const TPaintedItem* ItemAt(QPoint pos) const;
 
     // Changes a caption's text; it re-sizes at once, its left and top kept,
-    // and assistive technology hears of the new text.
+    // and CaptionTextChanged tells of it.
     // Returns false when no caption of that name is on this surface.
     bool SetCaptionText(QAnyStringView name, const QString& text);
 
@@ -155,6 +155,16 @@ public:
     // A caption's text as drawn: a single ampersand marks the next
     // character and is not drawn; two in a row draw one.
     static QString VisibleText(const QString& text);
+
+Q_SIGNALS:
+    // What assistive technology hears of (toolkit/accessibility), told as
+    // it happens: a caption's text changed (its item at that index); the
+    // caption at that index took the keyboard focus (told after the
+    // surface itself took it); the painted items were shown or hidden with
+    // the surface.
+    void CaptionTextChanged(int item);
+    void CaptionFocused(int item);
+    void ItemsShown(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/platform/qtinternals.h"
+#include "platform/qtinternals.h"
 
 
 namespace zelvanor {

@@ -1,0 +1,205 @@
+#include "app/pagebuilder.h"
+
+#include <cstdlib>
+
+#include "toolkit/accessibility/accessible.h"
+#include "toolkit/look/font.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/textblock.h"
+#include "toolkit/widgets/textview.h"
+
+namespace zelvanor {
+namespace {
+
+std::function<void()> ClickOf(const TPageElement& e, const TClickDispatcher& dispatch)
+{
+    if (e.OnClick == THandler::None || !dispatch)
+        return {};
+    return [dispatch, handler = e.OnClick] { dispatch(handler); };
+}
+
+// The caption that introduces a text block, as a reader of the page sees
+// it: the caption just above the block, in the block's column. Its bottom
+// edge lies at most one line above the block's top (or less than half a
+// line inside it, where the block covers its lowest rows), its left edge
+// less than a line from the block's; the nearest such. A page's title,
+// set in further than that, introduces nothing: the description block
+// under it has no caption of its own. Decided on the page data (96 ppi),
+// so that every scale gives the same answer.
+const TPageElement* IntroducingCaption(std::span<const TPageElement> elements, const TPageElement& block)
+{
+    const TPageElement* found = nullptr;
+    int foundGap = 0;
+    for (const TPageElement& e : elements) {
+        if (e.Kind != TElementKind::Caption)
+            continue;
+        const int gap = block.Top - (e.Top + e.Height);
+        if (gap <= -kLineHeight / 2 || gap > kLineHeight || std::abs(e.Left - block.Left) >= kLineHeight)
+            continue;
+        if (!found || gap < foundGap) {
+            found = &e;
+            foundGap = gap;
+        }
+    }
+    return found;
+}
+
+// On a page that takes no input a text block is only ever drawn, so a light
+// view takes the place of a full text box.
+void BuildElements(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch,
+                   bool takesInput, const TScale& scale)
+{
+    const QFont font = ElementFont(scale);
+    surface->SetCaptionFont(font);
+    surface->SetLinePitch(scale.LinePitch());
+    for (const TPageElement& e : elements) {
+        switch (e.Kind) {
+        case TElementKind::Caption: surface->AddCaption(CaptionItemOf(e, scale, dispatch)); break;
+        case TElementKind::Picture: surface->AddPicture(PictureItemOf(e, scale, dispatch)); break;
+        case TElementKind::TextBlock: {
+            // The page's one font, not one made per block.
+            const TTextContent content = TextContentOf(e, font, scale);
+            QWidget* block = takesInput ? static_cast<QWidget*>(new TTextBlock(content, PlaceOf(e, scale), surface))
+                                        : new TTextView(content, PlaceOf(e, scale), surface);
+            block->setObjectName(ToQString(e.Name));
+            if (const TPageElement* caption = IntroducingCaption(elements, e))
+                TextOf(block)->SetLabelName(ToQString(caption->Name));
+            break;
+        }
+        case TElementKind::Button: {
+            auto* button = new TButton(ToQString(e.Caption), surface);
+            button->setObjectName(ToQString(e.Name));
+            button->setGeometry(PlaceOf(e, scale));
+            button->setFont(font);
+            if (std::function<void()> click = ClickOf(e, dispatch))
+                QObject::connect(button, &QPushButton::clicked, button, std::move(click));
+            break;
+        }
+        case TElementKind::GroupBox: {
+            auto* box = new TGroupBox(ToQString(e.Caption), InkOf(e.FontColor), surface);
+            box->setObjectName(ToQString(e.Name));
+            box->setGeometry(PlaceOf(e, scale));
+            box->setFont(font);
+            FollowSurface(*box);
+            BuildElements(e.Children, box, dispatch, takesInput, scale);
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
+QString JoinedText(const TLines& lines)
+{
+    // The lines are held joined by line breaks already; only the break
+    // after the last line is added.
+    if (lines.Joined.empty())
+        return {};
+    QString text = ToQString(lines.Joined);
+    text += u'\n';
+    return text;
+}
+
+TInk InkOf(TColour colour)
+{
+    if (const auto rgb = FixedRgb(colour))
+        return TInk(QColor(rgb->Red, rgb->Green, rgb->Blue));
+    switch (colour) {
+    case TColour::clBtnFace: return QPalette::Button;
+    case TColour::clWindow: return QPalette::Base;
+    case TColour::clHotLight: return QPalette::Link;
+    case TColour::clBtnHighlight: return QPalette::Light;
+    case TColour::clBtnShadow: return QPalette::Dark;
+    case TColour::clInfoBk: return QPalette::ToolTipBase;
+    case TColour::clInfoText: return QPalette::ToolTipText;
+    case TColour::clWindowText:
+    default: return QPalette::WindowText;
+    }
+}
+
+QColor ColourOf(TColour colour)
+{
+    return InkOf(colour).Resolve();
+}
+
+Qt::CursorShape CursorOf(TCursorKind cursor)
+{
+    switch (cursor) {
+    case TCursorKind::HandPoint: return Qt::PointingHandCursor;
+    case TCursorKind::Default: break;
+    }
+    return Qt::ArrowCursor;
+}
+
+QFont ElementFont(const TScale& scale)
+{
+    return UiFont(scale.WindowFontPixels);
+}
+
+QRect PlaceOf(const TPageElement& e, const TScale& scale)
+{
+    return scale.Rect(e.Left, e.Top, e.Width, e.Height);
+}
+
+TTextContent TextContentOf(const TPageElement& e, const QFont& font, const TScale& scale)
+{
+    // At 96 ppi a block wraps as a text box does (no line of the catalogue
+    // needs it). Scaled, it shows the lines of its text as they are, each
+    // at the scaled place of its line: the font is chosen so that they fit,
+    // and a line that did not would be cut rather than push the lines
+    // below it out of the block.
+    return {.Text = JoinedText(e.Lines),
+            .Colour = InkOf(e.FontColor),
+            .Font = font,
+            .Pitch = scale.LinePitch(),
+            .Wrap = scale.IsIdentity()};
+}
+
+TTextContent TextContentOf(const TPageElement& e, const TScale& scale)
+{
+    return TextContentOf(e, ElementFont(scale), scale);
+}
+
+TCaptionItem CaptionItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
+{
+    return {.Name = ToQString(e.Name),
+            .Place = PlaceOf(e, scale).topLeft(),
+            .Text = ToQString(e.Caption),
+            .Colour = InkOf(e.FontColor),
+            .Underline = e.Underline,
+            .Cursor = CursorOf(e.Cursor),
+            .Hint = ToQString(e.Hint),
+            .OnClick = ClickOf(e, dispatch)};
+}
+
+TPictureItem PictureItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
+{
+    return {.Name = ToQString(e.Name),
+            .Box = PlaceOf(e, scale),
+            .Resource = ToQString(e.Picture),
+            .Scale = scale.Factor(),
+            .Stretch = e.Stretch,
+            .Proportional = e.Proportional,
+            .Description = ToQString(e.Description),
+            .Cursor = CursorOf(e.Cursor),
+            .Hint = ToQString(e.Hint),
+            .OnClick = ClickOf(e, dispatch)};
+}
+
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                 const TScale& scale)
+{
+    auto* page = new TPage(parent);
+    page->setObjectName(ToQString(record.Name));
+    // Assistive technology names the page after its tab.
+    page->setAccessibleName(ToQString(record.TabCaption));
+    FollowSurface(*page);
+    BuildElements(record.Elements, page, dispatch, record.Enabled, scale);
+    if (!record.Enabled)
+        page->RefuseInput();
+    return page;
+}
+
+}  // namespace zelvanor

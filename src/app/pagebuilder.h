@@ -1,0 +1,75 @@
+// The one place that reads the catalogue's element records and makes
+// widgets of them: it turns each record into plain values (texts, places
+// and sizes scaled for the window, fonts, colours, pointer shapes, hints,
+// click handlers) and gives those to the toolkit's widgets, which know
+// nothing of the catalogue.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <string_view>
+
+#include "app/catalogue/catalogue.h"
+#include "base/scaling.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/widgets/page.h"
+#include "toolkit/widgets/surface.h"
+#include "toolkit/widgets/textblock.h"
+
+class QWidget;
+
+namespace zelvanor {
+
+// The catalogue holds its texts as UTF-8 string views; Qt wants QStrings.
+inline QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A text block's text: its lines joined by line breaks, with a line break
+// after the last line too.
+QString JoinedText(const TLines& lines);
+
+// The colour a named colour of the page data is drawn in: a fixed colour,
+// or the desktop colour (the application palette's role) it stands for.
+TInk InkOf(TColour colour);
+// That colour now.
+QColor ColourOf(TColour colour);
+
+// The mouse pointer's shape for a cursor kind of the page data.
+Qt::CursorShape CursorOf(TCursorKind cursor);
+
+// The font of every element on the pages (and of the viewer's picture box)
+// at a window's scale: the window's own font.
+QFont ElementFont(const TScale& scale);
+
+// An element's place and size in its parent at the window's scale.
+QRect PlaceOf(const TPageElement& element, const TScale& scale);
+
+// What a text block of the page data shows, at the window's scale: its
+// lines in the element font, one every line pitch; scaled, each line of
+// the data stays one line (not wrapped again), so the block shows the
+// lines it shows at 96 ppi.
+TTextContent TextContentOf(const TPageElement& element, const TScale& scale);
+// The same in a font already made (a page's text blocks share one).
+TTextContent TextContentOf(const TPageElement& element, const QFont& font, const TScale& scale);
+
+// Called with the handler an element names, when it is clicked.
+using TClickDispatcher = std::function<void(THandler)>;
+
+// A caption or a picture of the page data as its surface paints it, placed
+// at the window's scale; a click runs its handler through dispatch.
+TCaptionItem CaptionItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
+TPictureItem PictureItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
+
+// Builds a page and every element on it in creation order, named after
+// their records. Places, sizes and fonts are scaled by the window's scale.
+// The text blocks of a page that takes input are TTextBlocks; those of a
+// page that takes none are TTextViews, which are only drawn, and drawn
+// alike.
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                 const TScale& scale = {});
+
+}  // namespace zelvanor

@@ -1,0 +1,140 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QScreen>
+#include <cstdio>
+#include <memory>
+
+#include "app/Imgview.h"
+#include "app/commandline.h"
+#include "app/main.h"
+#include "app/windowscale.h"
+#include "platform/application.h"
+#include "platform/deeppaint.h"
+#include "platform/display.h"
+#include "platform/qtinternals.h"
+#include "platform/sessionbus.h"
+#include "platform/windowwatch.h"
+#include "toolkit/accessibility/accessible.h"
+#include "toolkit/look/colours.h"
+#include "toolkit/look/font.h"
+#include "toolkit/pictures/icon.h"
+
+namespace zelvanor {
+namespace {
+
+// Reports the main window's first paint once, after it has been drawn.
+class TFirstPaintWatch final : public QObject {
+public:
+    TFirstPaintWatch(QWidget& window, std::function<void(QWidget&)> callback)
+        : window_(window), callback_(std::move(callback))
+    {
+        window_.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Paint && callback_) {
+            window_.removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this, [this] { callback_(window_); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void(QWidget&)> callback_;
+};
+
+}  // namespace
+
+int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
+{
+    // The command line is the program's alone: Qt never sees it.
+    const TCommandLine commandLine = ParseCommandLine(argc, argv);
+    switch (commandLine.Action) {
+    case TCommandAction::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case TCommandAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case TCommandAction::Run: break;
+    }
+    for (const std::string& argument : commandLine.Ignored)
+        std::fputs(IgnoredArgumentLine(argument).c_str(), stderr);
+
+    const TDisplayEnvironment environment = TDisplayEnvironment::FromProcess();
+    const TPlatformChoice platform = ChoosePlatform(environment);
+    if (!platform.Refusal.empty()) {
+        std::fprintf(stderr, "%s\n", platform.Refusal.c_str());
+        return 1;
+    }
+    // Qt scales by whole factors only; the rest of the screen's resolution,
+    // and of a scale factor asked for, reaches the windows as their own
+    // scaling rule (app/windowscale.h).
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    const double resolutionFactor = KeepWholeScaleFactorForQt();
+    const std::unique_ptr<QApplication> application =
+        OpenApplication(environment, platform, argc > 0 ? argv[0] : nullptr);
+    QApplication& app = *application;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int depth = screen ? screen->depth() : 0;
+    if (const std::string refusal = ScreenDepthRefusal(depth); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
+    if (PaintsThroughDeepImage(depth))
+        PaintWindowsThroughDeepImages(app);
+    AvoidLaunchingSessionBus();
+    SetUpApplication(app);
+    // Before any widget exists, so that none has to be told of a change.
+    InstallQtTranslations(app, QLocale::system());
+
+    // Both windows at one scale.
+    const TScale scale = ChooseWindowScale(resolutionFactor);
+    auto form1 = std::make_unique<TForm1>(scale);
+    auto form2 = std::make_unique<TForm2>(scale);
+    form1->SetViewer(form2.get());
+
+    std::unique_ptr<TFirstPaintWatch> watch;
+    if (options.OnFirstPaint)
+        watch = std::make_unique<TFirstPaintWatch>(*form1, options.OnFirstPaint);
+
+    if (commandLine.ShowCommand == TShowCommand::Maximized)
+        form1->AllowLauncherMaximize();
+    ShowMainWindow(*form1, commandLine.ShowCommand);
+    CloseWhenDestroyedFromOutside(*form1);
+    const int code = QApplication::exec();
+    watch.reset();
+    form2.reset();
+    form1.reset();
+    return code;
+}
+
+void SetUpApplication(QApplication& app)
+{
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral(ZELVANOR_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.zelvanor.ZelvanoR"));
+    SetClassicLook(app);
+    QApplication::setFont(UiFont());
+    QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
+    InstallSurfaceAccessibility();
+}
+
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator.release();
+}
+
+}  // namespace zelvanor

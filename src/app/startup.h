@@ -1,0 +1,48 @@
+// The program's start-up sequence, kept in the library so that tools (the
+// start-up benchmark) run exactly what the program runs.
+#pragma once
+
+#include <functional>
+
+#include "platform/application.h"
+
+class QApplication;
+class QCoreApplication;
+class QLocale;
+class QTranslator;
+class QWidget;
+
+namespace zelvanor {
+
+struct TStartupOptions {
+    // Called once the main window has been painted for the first time.
+    std::function<void(QWidget& mainWindow)> OnFirstPaint;
+};
+
+// Reads the command line (--help and --version print and return 0 at
+// once; --maximized and --minimized say how the main window is first
+// shown) and opens the display: with none to open, or a screen of too few
+// colours, it writes one line on stderr and returns 1; when Qt cannot open
+// the display named, the process ends there with that line and status 1.
+// Then creates the main window and then the hidden viewer, shows the main
+// window and runs the event loop until the main window closes. Returns the
+// exit code.
+int RunZelvanor(int& argc, char** argv, const TStartupOptions& options = {});
+
+// The application-wide set-up, made once before any window: the
+// application's title, version and desktop entry, the classic look (style,
+// palette, font), the application's icon (neither window has one of its
+// own, so both show it), and how surfaces appear to assistive technology.
+// Tests and benchmarks that build windows without RunZelvanor call it too.
+void SetUpApplication(QApplication& app);
+
+// Qt's own words (the text blocks' context menu, Qt's dialogs) in the
+// language of a locale: loads Qt's translation for it from Qt's
+// translations folder (Debian qt6-translations-l10n) and installs it in
+// the application, which owns it. Nothing is looked for under the C locale
+// or an English one, in which Qt speaks already, and nothing happens where
+// no translation is installed. The program's own texts are not Qt's and
+// stay as they are. Returns the translator installed, or nullptr.
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale);
+
+}  // namespace zelvanor

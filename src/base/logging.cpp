@@ -1,0 +1,7 @@
+#include "base/logging.h"
+
+namespace zelvanor {
+
+Q_LOGGING_CATEGORY(lcZelvanor, "zelvanor")
+
+}  // namespace zelvanor

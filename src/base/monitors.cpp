@@ -1,0 +1,65 @@
+#include "base/monitors.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zelvanor {
+namespace {
+
+qint64 Area(const QRect& r)
+{
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+
+// Squared distance from a rectangle's centre to the closest point of another.
+qint64 DistanceSquared(const QRect& window, const QRect& monitor)
+{
+    const QPoint c = window.center();
+    const qint64 dx = c.x() < monitor.left() ? monitor.left() - c.x()
+                    : c.x() > monitor.right() ? c.x() - monitor.right() : 0;
+    const qint64 dy = c.y() < monitor.top() ? monitor.top() - c.y()
+                    : c.y() > monitor.bottom() ? c.y() - monitor.bottom() : 0;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+int MonitorIndexOf(const QRect& window, std::span<const QRect> monitors)
+{
+    int best = -1;
+    qint64 bestArea = 0;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const qint64 area = Area(window.intersected(monitors[i]));
+        if (area > bestArea) {
+            bestArea = area;
+            best = int(i);
+        }
+    }
+    if (best >= 0)
+        return best;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const qint64 distance = DistanceSquared(window, monitors[i]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+QRect MoveOntoMonitor(const QRect& window, const QRect& fromMonitor, const QRect& toMonitor)
+{
+    QRect moved = window.translated(toMonitor.topLeft() - fromMonitor.topLeft());
+    // Moving left or up stops at the monitor's left or top edge: only a
+    // window larger than the monitor gets there.
+    const int overRight = moved.x() + moved.width() - (toMonitor.x() + toMonitor.width());
+    if (overRight > 0)
+        moved.moveLeft(std::max(toMonitor.x(), moved.x() - overRight));
+    const int overBottom = moved.y() + moved.height() - (toMonitor.y() + toMonitor.height());
+    if (overBottom > 0)
+        moved.moveTop(std::max(toMonitor.y(), moved.y() - overBottom));
+    return moved;
+}
+
+}  // namespace zelvanor

@@ -1,0 +1,101 @@
+#include "base/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/monitors.h"
+
+namespace zelvanor {
+
+QMargins FrameAllowance(double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const auto side = [ratio](int pixels) { return int(std::ceil(pixels / ratio)); };
+    return {side(kFrameAllowance.left()), side(kFrameAllowance.top()), side(kFrameAllowance.right()),
+            side(kFrameAllowance.bottom())};
+}
+
+QRect FitIntoWorkArea(const QRect& outer, const QRect& workArea)
+{
+    QRect fitted = outer;
+    // Left and up as far as the right and bottom edges need, then back onto
+    // the left and top edges if that went past them.
+    const int right = workArea.x() + workArea.width();
+    const int bottom = workArea.y() + workArea.height();
+    fitted.moveLeft(std::max(workArea.x(), std::min(outer.x(), right - outer.width())));
+    fitted.moveTop(std::max(workArea.y(), std::min(outer.y(), bottom - outer.height())));
+    return fitted;
+}
+
+QRect PlaceForShowing(const QRect& outer, const QRect& activeOuter, std::span<const TMonitor> monitors,
+                      bool maximised)
+{
+    std::vector<QRect> areas;
+    for (const TMonitor& monitor : monitors)
+        areas.push_back(monitor.Geometry);
+    const int from = MonitorIndexOf(outer, areas);
+    const int to = MonitorIndexOf(activeOuter, areas);
+    if (from < 0 || to < 0)
+        return outer;
+    QRect placed = outer;
+    if (from != to)
+        placed = MoveOntoMonitor(outer, areas[std::size_t(from)], areas[std::size_t(to)]);
+    if (maximised)
+        return placed;
+    // Either way it now lies on the active window's monitor.
+    return FitIntoWorkArea(placed, monitors[std::size_t(to)].WorkArea);
+}
+
+QPoint OffsetOnScreen(QPoint offsetInScreenPixels, QPoint screenCorner, double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return screenCorner + QPoint(int(std::lround(offsetInScreenPixels.x() / ratio)),
+                                 int(std::lround(offsetInScreenPixels.y() / ratio)));
+}
+
+QRect InScreenPixels(const QRect& rect, QPoint screenCorner, double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const auto times = [ratio](int value) { return int(std::lround(value * ratio)); };
+    const QPoint offset = rect.topLeft() - screenCorner;
+    return QRect(screenCorner + QPoint(times(offset.x()), times(offset.y())),
+                 QSize(times(rect.width()), times(rect.height())));
+}
+
+TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+                    const QMargins& frame, const TLineHeightMeasure& lineHeightOf)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    // The resolution at which the window comes out at its 96-ppi size on
+    // the device: nothing is made smaller than that.
+    const int lowest = std::min(ppi, int(std::ceil(kDesignPpi / ratio)));
+    const auto fits = [&](const TScale& scale) {
+        const QSize outer = scale.Size(clientAt96).grownBy(frame);
+        return outer.width() <= workArea.width() && outer.height() <= workArea.height();
+    };
+    TScale scale = ScaleFor(ppi, lineHeightOf);
+    // Lower resolutions give the same or smaller scales; each font size is
+    // tried once, at the highest resolution that gives it.
+    for (int candidate = ppi - 1; !fits(scale) && candidate >= lowest; --candidate) {
+        if (MulDiv(kFontPixelSize, candidate, kDesignPpi) == scale.WindowFontPixels && candidate != lowest)
+            continue;
+        scale = ScaleFor(candidate, lineHeightOf);
+    }
+    return scale;
+}
+
+TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+                             const TLineHeightMeasure& lineHeightOf)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const TScale own = ScaleFor(ppi, lineHeightOf);
+    const QSize outer = own.Size(clientAt96).grownBy(FrameAllowance(ratio));
+    if (ratio <= 1.0 || (outer.width() <= workArea.width() && outer.height() <= workArea.height()))
+        return {FittingScale(ppi, ratio, clientAt96, workArea, FrameAllowance(ratio), lineHeightOf), ratio};
+    const QSize pixels(int(std::lround(workArea.width() * ratio)), int(std::lround(workArea.height() * ratio)));
+    return {FittingScale(int(std::lround(ppi * ratio)), 1.0, clientAt96, pixels, FrameAllowance(1.0), lineHeightOf),
+            1.0};
+}
+
+}  // namespace zelvanor

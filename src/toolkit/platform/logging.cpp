@@ -1,7 +1,0 @@
-#include "toolkit/platform/logging.h"
-
-namespace zelvanor {
-
-Q_LOGGING_CATEGORY(lcZelvanor, "zelvanor")
-
-}  // namespace zelvanor
