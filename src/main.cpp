@@ -14,7 +14,6 @@
 #include "toolkit/platform/clock.h"
 #include "toolkit/platform/services.h"
 #include "toolkit/platform/x11window.h"
-#include "toolkit/widgets/hints.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 
@@ -48,8 +47,6 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     x11::SetIconName(*this, QString::fromLatin1(kApplicationTitle));
     setFont(UiFont(scale.WindowFontPixels));
     resize(scale.Size(kClientSize));
-    // Hints over the pages' captions, one controller for the application.
-    THintController::Instance();
 
     ListBox1 = new TListBox(this, TClock::System());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));

@@ -22,6 +22,7 @@
 #include "toolkit/platform/qtinternals.h"
 #include "toolkit/platform/sessionbus.h"
 #include "toolkit/platform/windowwatch.h"
+#include "toolkit/widgets/hints.h"
 
 namespace zelvanor {
 namespace {
@@ -104,12 +105,9 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     if (PaintsThroughDeepImage(depth))
         PaintWindowsThroughDeepImages(app);
     AvoidLaunchingSessionBus();
-    SetUpApplication(app);
+    SetUpProgram(app);
     // Before any widget exists, so that none has to be told of a change.
     InstallQtTranslations(app, QLocale::system());
-    // The application's icon, before either window: neither has one of its
-    // own, so both show this one.
-    QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
 
     // Both windows at one scale. Where the window Qt would double does not
     // fit the screen, Qt's device pixel ratio is given up and the window is
@@ -135,6 +133,15 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     form2.reset();
     form1.reset();
     return code;
+}
+
+TProgramParts SetUpProgram(QApplication& app)
+{
+    SetUpApplication(app);
+    // The application's icon, before either window: neither has one of its
+    // own, so both show this one.
+    QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
+    return {new THintController(app)};
 }
 
 QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale)

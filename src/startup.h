@@ -6,12 +6,15 @@
 
 #include "toolkit/platform/application.h"
 
+class QApplication;
 class QCoreApplication;
 class QLocale;
 class QTranslator;
 class QWidget;
 
 namespace zelvanor {
+
+class THintController;
 
 struct TStartupOptions {
     // Called once the main window has been painted for the first time.
@@ -27,6 +30,19 @@ struct TStartupOptions {
 // window and runs the event loop until the main window closes. Returns the
 // exit code.
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options = {});
+
+// What every window of the program shares, made once per application.
+struct TProgramParts {
+    // Hints over the pages' captions, for every window.
+    THintController* Hints = nullptr;
+};
+
+// Sets up the application for the program's windows, once, before the
+// first window is made: its title, classic look and font
+// (SetUpApplication), its icon, which both windows show, and the hint
+// controller, a child of the application. RunZelvanor calls it; so does
+// anything else that makes the program's windows.
+TProgramParts SetUpProgram(QApplication& app);
 
 // Qt's own words (the text blocks' context menu, Qt's dialogs) in the
 // language of a locale: loads Qt's translation for it from Qt's

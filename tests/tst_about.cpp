@@ -9,6 +9,7 @@
 
 #include "Imgview.h"
 #include "main.h"
+#include "startup.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/platform/services.h"
@@ -62,7 +63,7 @@ private:
 
 void TestAbout::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestAbout::init()

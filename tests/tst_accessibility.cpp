@@ -17,8 +17,9 @@
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/platform/application.h"
 #include "pagebuilder.h"
+#include "startup.h"
 #include "toolkit/widgets/groupbox.h"
-#include "toolkit/widgets/hints.h"
+#include "toolkit/widgets/hintwindow.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/platform/services.h"
@@ -191,7 +192,7 @@ QAccessibleInterface* TestAccessibility::FindItem(std::string_view name) const
 
 void TestAccessibility::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     SetAccessibleNoticeWatch(&RecordNotice);
 }
 

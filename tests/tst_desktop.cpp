@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commandline.h"
+#include "startup.h"
 #include "fakes.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/platform/deeppaint.h"
@@ -294,7 +295,7 @@ void TestDesktop::sessionBusEnvironmentIsLeftAsItWas()
 
 void TestDesktop::windowsThroughDeepImagesLookTheSame()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     bool effects = true;
     const std::vector<QImage> direct = ShootWindows(effects);
     QCOMPARE(direct.size(), size_t(3));

@@ -32,6 +32,7 @@
 #include "offscreen_screens.h"
 #include "main.h"
 #include "pagebuilder.h"
+#include "startup.h"
 #include "toolkit/look/font.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/vectorpicture.h"
@@ -441,7 +442,7 @@ private:
 
 void TestEveryScale::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     if (LoadUiFontFamily() != QLatin1String("Tahoma"))
         QSKIP("no Tahoma here (install fonts-wine)");
     QCOMPARE(QGuiApplication::screens().size(), 3);

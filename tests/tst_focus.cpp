@@ -17,6 +17,7 @@
 #include "Imgview.h"
 #include "fakes.h"
 #include "main.h"
+#include "startup.h"
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/widgets/listbox.h"
@@ -151,7 +152,7 @@ private:
 
 void TestFocus::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestFocus::init()

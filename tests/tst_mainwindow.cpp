@@ -15,6 +15,7 @@
 #include "toolkit/platform/clock.h"
 #include "toolkit/platform/x11window.h"
 #include "pagebuilder.h"
+#include "startup.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/textblock.h"
@@ -79,7 +80,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestMainWindow::init()

@@ -16,6 +16,7 @@
 #include "toolkit/platform/application.h"
 #include "toolkit/look/colours.h"
 #include "pagebuilder.h"
+#include "startup.h"
 #include "toolkit/pictures/icon.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/pictures/picture.h"
@@ -104,7 +105,7 @@ private:
 
 void TestPictures::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestPictures::init()

@@ -9,6 +9,7 @@
 #include "main.h"
 #include "toolkit/platform/application.h"
 #include "pagebuilder.h"
+#include "startup.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/look/scaling.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
 
 void TestScaling::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestScaling::mulDiv_data()

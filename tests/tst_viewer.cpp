@@ -17,6 +17,7 @@
 #include "offscreen_screens.h"
 #include "main.h"
 #include "pagebuilder.h"
+#include "startup.h"
 #include "toolkit/platform/application.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/platform/monitors.h"
@@ -88,7 +89,7 @@ private:
 
 void TestViewer::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     QApplication::setWindowIcon(QIcon(QStringLiteral(ZELVANOR_ASSETS_DIR "/mainicon.ico")));
     const auto screens = QGuiApplication::screens();
     QCOMPARE(screens.size(), 2);
