@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetUpApplication(app);
+    SetUpProgram(app);
     for (int i = 0; i < kPageCount; ++i) {
         const std::string name = "BM_SelectEntry/" + std::string(PageAt(i)->ListText);
         benchmark::RegisterBenchmark(name.c_str(), BM_SelectEntry)

@@ -63,7 +63,7 @@ private:
 
 void TestAbout::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestAbout::init()

@@ -20,7 +20,7 @@
 #include "platform/services.h"
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/widgets/groupbox.h"
-#include "toolkit/widgets/hints.h"
+#include "toolkit/widgets/hintwindow.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
@@ -192,7 +192,7 @@ QAccessibleInterface* TestAccessibility::FindItem(std::string_view name) const
 
 void TestAccessibility::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     SetAccessibleNoticeWatch(&RecordNotice);
 }
 

@@ -295,7 +295,7 @@ void TestDesktop::sessionBusEnvironmentIsLeftAsItWas()
 
 void TestDesktop::windowsThroughDeepImagesLookTheSame()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     bool effects = true;
     const std::vector<QImage> direct = ShootWindows(effects);
     QCOMPARE(direct.size(), size_t(3));

@@ -242,7 +242,7 @@ private:
 
 void TestElements::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestElements::init()

@@ -29,11 +29,12 @@
 #include <set>
 
 #include "app/Imgview.h"
-#include "app/startup.h"
 #include "app/main.h"
 #include "app/pagebuilder.h"
+#include "app/startup.h"
 #include "base/placement.h"
 #include "platform/application.h"
+#include "offscreen_screens.h"
 #include "toolkit/look/font.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/vectorpicture.h"
@@ -442,7 +443,7 @@ private:
 
 void TestEveryScale::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     if (LoadUiFontFamily() != QLatin1String("Tahoma"))
         QSKIP("no Tahoma here (install fonts-wine)");
     QCOMPARE(QGuiApplication::screens().size(), 3);

@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "fakes.h"
 #include "app/main.h"
+#include "app/startup.h"
 #include "platform/application.h"
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/widgets/listbox.h"
@@ -152,7 +153,7 @@ private:
 
 void TestFocus::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestFocus::init()

@@ -1,6 +1,6 @@
-// Hints: the state machine's rules with a hand-moved clock, the hint
-// window's place and look, and the hints of the About page's purse and
-// top-up captions in the real main window.
+// Hints in the real main window: the hint window's look, and how each kind
+// of input reaches the hint rules (tst_hintrules holds the rules) over the
+// About page's purse and top-up captions.
 #include <QApplication>
 #include <QBitmap>
 #include <QPainter>
@@ -28,66 +28,6 @@
 using namespace zelvanor;
 using namespace zelvanor::testing;
 
-namespace {
-
-// ---------------------------------------------------------------------------
-// Scripts for the state machine
-
-// Two hinted elements, A and B, and N, an element without a hint.
-enum TElem { A, B, N };
-
-enum class TOp {
-    Over,        // the pointer moves to x = Arg on an element
-    Gone,        // the pointer leaves the application's windows
-    Cancel,      // a click, key or the wheel
-    Deactivate,  // the application loses the activation
-    Activate,
-    Wait,        // Arg milliseconds pass, then the timer ticks
-};
-
-struct TStep {
-    TOp Op;
-    TElem Elem = N;
-    int Arg = 0;
-    // What follows: the state, and the hint shown (N: none).
-    THintState State = THintState::Idle;
-    TElem Shown = N;
-};
-
-using TScript = QList<TStep>;
-
-constexpr auto Idle = THintState::Idle;
-constexpr auto Waiting = THintState::Waiting;
-constexpr auto Showing = THintState::Showing;
-constexpr auto Spent = THintState::Spent;
-
-TStep Over(TElem e, int x, THintState s, TElem shown = N) { return {TOp::Over, e, x, s, shown}; }
-TStep Wait(int ms, THintState s, TElem shown = N) { return {TOp::Wait, N, ms, s, shown}; }
-TStep Gone() { return {TOp::Gone, N, 0, Idle, N}; }
-TStep Cancel() { return {TOp::Cancel, N, 0, Idle, N}; }
-TStep Deactivate() { return {TOp::Deactivate, N, 0, Idle, N}; }
-TStep Activate(THintState s = Idle) { return {TOp::Activate, N, 0, s, N}; }
-
-const char* const kElemName[] = {"A", "B", "N"};
-const QString kHint[] = {QStringLiteral("hint A"), QStringLiteral("hint B"), QString()};
-// Distinct element identities; N has none of its own hint.
-const int kIdentity[3] = {};
-
-QString StateName(THintState s)
-{
-    switch (s) {
-    case THintState::Idle: return QStringLiteral("Idle");
-    case THintState::Waiting: return QStringLiteral("Waiting");
-    case THintState::Showing: return QStringLiteral("Showing");
-    case THintState::Spent: return QStringLiteral("Spent");
-    }
-    return {};
-}
-
-}  // namespace
-
-Q_DECLARE_METATYPE(TScript)
-
 class TestHints : public QObject {
     Q_OBJECT
 
@@ -95,15 +35,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
-    // The state machine.
-    void rules_data();
-    void rules();
-    void deadlinesFollowTheState();
-    void hintSitsWherePointerWasWhenItPoppedUp();
-
-    // Placement and look.
-    void placement_data();
-    void placement();
+    // The pointer's drop and the window's look.
     void pointerDrop_data();
     void pointerDrop();
     void hintWindowLook();
@@ -115,8 +47,6 @@ private Q_SLOTS:
     void realTimerShowsAndHides();
     void hintGoesOnInput_data();
     void hintGoesOnInput();
-    void clickedHintReturnsWithNextMovement();
-    void handOverToNeighbourIsInstant();
     void handOverSurvivesTheGap_data();
     void handOverSurvivesTheGap();
     void captionsWithoutHintShowNone_data();
@@ -150,212 +80,12 @@ private:
 
 void TestHints::initTestCase()
 {
-    SetUpApplication(*qApp);
+    hints_ = SetUpProgram(*qApp).Hints;
+    QVERIFY(hints_);
 }
 
 // ---------------------------------------------------------------------------
-// The state machine
-
-void TestHints::rules_data()
-{
-    QTest::addColumn<TScript>("script");
-
-    // The wait and the showing time.
-    QTest::newRow("shows after 500 ms")
-        << TScript{Over(A, 1, Waiting), Wait(499, Waiting), Wait(1, Showing, A)};
-    QTest::newRow("goes after 2500 ms")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2499, Showing, A), Wait(1, Spent)};
-    QTest::newRow("moving within the element does not restart the wait")
-        << TScript{Over(A, 1, Waiting), Wait(300, Waiting), Over(A, 5, Waiting), Wait(200, Showing, A)};
-    QTest::newRow("another hinted element restarts the wait")
-        << TScript{Over(A, 1, Waiting), Wait(300, Waiting), Over(B, 1, Waiting), Wait(200, Waiting),
-                   Wait(300, Showing, B)};
-    QTest::newRow("an element without a hint starts nothing")
-        << TScript{Over(N, 1, Idle), Wait(5000, Idle)};
-
-    // What ends a wait or a showing hint.
-    QTest::newRow("leaving during the wait shows nothing")
-        << TScript{Over(A, 1, Waiting), Wait(300, Waiting), Over(N, 1, Idle), Wait(1000, Idle)};
-    QTest::newRow("leaving hides")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle)};
-    QTest::newRow("leaving the windows hides")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Gone(), Wait(3000, Idle)};
-    QTest::newRow("click, key or wheel hides")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Cancel(), Wait(3000, Idle)};
-    QTest::newRow("click during the wait ends it")
-        << TScript{Over(A, 1, Waiting), Wait(300, Waiting), Cancel(), Wait(1000, Idle)};
-    QTest::newRow("losing the activation hides")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Deactivate(), Wait(3000, Idle)};
-    QTest::newRow("losing the activation during the wait ends it")
-        << TScript{Over(A, 1, Waiting), Wait(300, Waiting), Deactivate(), Wait(1000, Idle)};
-
-    // Not shown again while the pointer stays.
-    QTest::newRow("no second showing while the pointer stays")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Over(A, 5, Spent),
-                   Wait(5000, Spent), Over(A, 9, Spent)};
-    QTest::newRow("back after leaving and returning")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Over(N, 1, Idle), Over(A, 1, Waiting),
-                   Wait(500, Showing, A)};
-    QTest::newRow("after a click the next movement waits again")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Cancel(), Over(A, 2, Waiting),
-                   Wait(499, Waiting), Wait(1, Showing, A)};
-    QTest::newRow("after a click no movement, no hint")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Cancel(), Over(A, 1, Idle), Wait(1000, Idle)};
-
-    // The hand-over.
-    QTest::newRow("hand-over while showing")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(B, 1, Showing, B), Wait(2499, Showing, B),
-                   Wait(1, Spent)};
-    QTest::newRow("hand-over after the time-out")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Over(B, 1, Showing, B)};
-    QTest::newRow("hand-over there and back")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(B, 1, Showing, B), Wait(2500, Spent),
-                   Over(A, 1, Showing, A)};
-    QTest::newRow("no hand-over before a hint has popped up")
-        << TScript{Over(A, 1, Waiting), Wait(499, Waiting), Over(B, 1, Waiting), Wait(499, Waiting),
-                   Wait(1, Showing, B)};
-    QTest::newRow("a click ends the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Cancel(), Over(B, 1, Waiting), Wait(500, Showing, B)};
-    QTest::newRow("a click after the time-out ends the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Cancel(), Over(B, 1, Waiting)};
-    QTest::newRow("losing the activation ends the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Deactivate(), Activate(), Over(B, 1, Waiting)};
-    QTest::newRow("a place without a hint between keeps the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Over(B, 1, Showing, B)};
-    QTest::newRow("a long way without a hint after the time-out keeps the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Over(N, 1, Idle), Wait(5000, Idle),
-                   Over(N, 40, Idle), Wait(5000, Idle), Over(B, 1, Showing, B)};
-    QTest::newRow("leaving the windows keeps the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Wait(2500, Spent), Gone(), Over(B, 1, Showing, B)};
-    QTest::newRow("back on the same element after a gap waits")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Over(A, 1, Waiting),
-                   Wait(500, Showing, A), Over(N, 2, Idle), Over(B, 1, Showing, B)};
-    QTest::newRow("a click in the gap ends the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Cancel(), Over(N, 2, Idle),
-                   Over(B, 1, Waiting), Wait(500, Showing, B)};
-    QTest::newRow("losing the activation in the gap ends the hand-over")
-        << TScript{Over(A, 1, Waiting), Wait(500, Showing, A), Over(N, 1, Idle), Deactivate(), Activate(),
-                   Over(B, 1, Waiting)};
-
-    // Only while the application is active.
-    QTest::newRow("inactive: no hint")
-        << TScript{Deactivate(), Over(A, 1, Idle), Wait(1000, Idle), Over(A, 5, Idle), Wait(1000, Idle)};
-    QTest::newRow("activated: the next movement waits")
-        << TScript{Deactivate(), Over(A, 1, Idle), Activate(), Wait(1000, Idle), Over(A, 2, Waiting),
-                   Wait(500, Showing, A)};
-}
-
-void TestHints::rules()
-{
-    QFETCH(TScript, script);
-    THintMachine machine;
-    TManualClock clock;
-    int stepNo = 0;
-    for (const TStep& step : script) {
-        ++stepNo;
-        switch (step.Op) {
-        case TOp::Over:
-            machine.PointerAt(step.Elem == N ? nullptr : &kIdentity[step.Elem], kHint[step.Elem],
-                              QPoint(step.Arg + 100 * step.Elem, 50), clock.NowMs());
-            break;
-        case TOp::Gone: machine.PointerGone(); break;
-        case TOp::Cancel: machine.Cancel(); break;
-        case TOp::Deactivate: machine.SetActive(false); break;
-        case TOp::Activate: machine.SetActive(true); break;
-        case TOp::Wait:
-            clock.Advance(step.Arg);
-            machine.Tick(clock.NowMs());
-            break;
-        }
-        const QString where = QStringLiteral("after step %1").arg(stepNo);
-        QVERIFY2(machine.State() == step.State,
-                 qPrintable(where + ": " + StateName(machine.State()) + ", expected " + StateName(step.State)));
-        QVERIFY2(machine.Visible() == (step.Shown != N), qPrintable(where));
-        if (step.Shown != N) {
-            QVERIFY2(machine.Text() == kHint[step.Shown],
-                     qPrintable(where + ": shows " + machine.Text() + ", expected " + kElemName[step.Shown]));
-        }
-    }
-}
-
-void TestHints::deadlinesFollowTheState()
-{
-    THintMachine machine;
-    TManualClock clock;
-    const qint64 t0 = clock.NowMs();
-    QVERIFY(!machine.Deadline());
-    machine.PointerAt(&kIdentity[A], kHint[A], QPoint(1, 1), t0);
-    QCOMPARE(machine.Deadline(), std::optional<qint64>(t0 + 500));
-    clock.Advance(100);
-    machine.Tick(clock.NowMs());  // early: nothing changes
-    QCOMPARE(machine.Deadline(), std::optional<qint64>(t0 + 500));
-    // A late tick counts the showing time from when the hint popped up.
-    clock.Advance(450);
-    machine.Tick(clock.NowMs());
-    QCOMPARE(machine.Deadline(), std::optional<qint64>(t0 + 550 + 2500));
-    clock.Advance(2500);
-    machine.Tick(clock.NowMs());
-    QVERIFY(!machine.Deadline());
-    // The hand-over starts the full showing time.
-    clock.Advance(10'000);
-    machine.PointerAt(&kIdentity[B], kHint[B], QPoint(101, 1), clock.NowMs());
-    QCOMPARE(machine.Deadline(), std::optional<qint64>(clock.NowMs() + 2500));
-    machine.Cancel();
-    QVERIFY(!machine.Deadline());
-}
-
-void TestHints::hintSitsWherePointerWasWhenItPoppedUp()
-{
-    THintMachine machine;
-    TManualClock clock;
-    machine.PointerAt(&kIdentity[A], kHint[A], QPoint(10, 10), clock.NowMs());
-    clock.Advance(200);
-    machine.PointerAt(&kIdentity[A], kHint[A], QPoint(17, 12), clock.NowMs());
-    clock.Advance(300);
-    machine.Tick(clock.NowMs());
-    QVERIFY(machine.Visible());
-    QCOMPARE(machine.Anchor(), QPoint(17, 12));
-    // Moving on within the element leaves the hint where it is.
-    machine.PointerAt(&kIdentity[A], kHint[A], QPoint(30, 13), clock.NowMs());
-    QCOMPARE(machine.Anchor(), QPoint(17, 12));
-    // A hand-over puts it at the pointer on arrival.
-    machine.PointerAt(&kIdentity[B], kHint[B], QPoint(40, 30), clock.NowMs());
-    QCOMPARE(machine.Anchor(), QPoint(40, 30));
-}
-
-// ---------------------------------------------------------------------------
-// Placement and look
-
-void TestHints::placement_data()
-{
-    QTest::addColumn<QPoint>("pointer");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QRect>("desktop");
-    QTest::addColumn<QPoint>("place");
-
-    const QRect screen(0, 0, 1024, 768);
-    const QSize hint(80, 19);
-    QTest::newRow("room enough") << QPoint(100, 100) << hint << screen << QPoint(100, 120);
-    QTest::newRow("right edge") << QPoint(1000, 100) << hint << screen << QPoint(944, 120);
-    QTest::newRow("just fits at the right") << QPoint(944, 100) << hint << screen << QPoint(944, 120);
-    QTest::newRow("bottom edge") << QPoint(100, 760) << hint << screen << QPoint(100, 749);
-    QTest::newRow("just fits at the bottom") << QPoint(100, 729) << hint << screen << QPoint(100, 749);
-    QTest::newRow("bottom right corner") << QPoint(1023, 767) << hint << screen << QPoint(944, 749);
-    QTest::newRow("second screen on the right")
-        << QPoint(2040, 300) << hint << QRect(1024, 0, 1024, 768) << QPoint(1968, 320);
-    QTest::newRow("screen left of the origin")
-        << QPoint(-10, 300) << hint << QRect(-1280, 0, 1280, 1024) << QPoint(-80, 320);
-    QTest::newRow("wider than the desktop") << QPoint(500, 100) << QSize(2000, 19) << screen << QPoint(0, 120);
-}
-
-void TestHints::placement()
-{
-    QFETCH(QPoint, pointer);
-    QFETCH(QSize, size);
-    QFETCH(QRect, desktop);
-    QFETCH(QPoint, place);
-    QCOMPARE(HintPlacement(pointer, kStandardPointerDrop, size, desktop), place);
-}
+// The pointer's drop and the window's look
 
 void TestHints::pointerDrop_data()
 {
@@ -424,7 +154,6 @@ void TestHints::OpenAboutPage(const TScale& scale)
     clipboard_.Texts.clear();
     form_ = std::make_unique<TForm1>(scale);
     form_->SetServices(clipboard_, opener_);
-    hints_ = &THintController::Instance();
     hints_->SetClock(clock_);
     form_->move(40, 40);
     form_->show();
@@ -439,7 +168,6 @@ void TestHints::OpenAboutPage(const TScale& scale)
 
 void TestHints::cleanup()
 {
-    hints_ = nullptr;
     form_.reset();
 }
 
@@ -581,63 +309,25 @@ void TestHints::hintGoesOnInput()
     QVERIFY(!HintVisible());
 }
 
-void TestHints::clickedHintReturnsWithNextMovement()
-{
-    OpenAboutPage();
-    const QPoint p = PointOn("Label_wmr");
-    MoveTo(p);
-    Elapse(500);
-    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, p);
-    QVERIFY(!HintVisible());
-    MoveTo(p + QPoint(2, 0));
-    QCOMPARE(hints_->Timer().interval(), 500);
-    Elapse(499);
-    QVERIFY(!HintVisible());
-    Elapse(1);
-    QVERIFY(HintVisible());
-    QCOMPARE(HintTopLeft().x(), form_->mapToGlobal(p).x() + 2);
-}
-
-void TestHints::handOverToNeighbourIsInstant()
-{
-    OpenAboutPage();
-    MoveTo(PointOn("Label_wmr"));
-    Elapse(500);
-    QVERIFY(HintVisible());
-    const QPoint next = PointOn("Label_wmz", 7);
-    MoveTo(next);
-    QVERIFY(HintVisible());
-    QCOMPARE(HintText(), QStringLiteral("click to copy"));
-    QCOMPARE(HintTopLeft(), form_->mapToGlobal(next) + QPoint(0, kStandardPointerDrop));
-    // And on after the time-out, to the top-up caption.
-    Elapse(2500);
-    QVERIFY(!HintVisible());
-    MoveTo(PointOn("Label_sms2wmr"));
-    QVERIFY(HintVisible());
-    QCOMPARE(HintText(), QStringLiteral("Пополнение wmr через смс"));
-}
-
 void TestHints::handOverSurvivesTheGap_data()
 {
     // What happens while the pointer is over the group box's background
     // between the purses: "" nothing, "timeout" the first hint goes by
-    // time-out, "wait" a long rest, or one of the inputs that end the
-    // hand-over.
+    // time-out, "key" a key, which reaches the rules while no hint shows
+    // (the rules for a rest, the wheel, a click or losing the activation
+    // on the way are tst_hintrules' table; each input's way in is
+    // hintGoesOnInput's).
     QTest::addColumn<QString>("onTheWay");
     QTest::addColumn<bool>("handedOver");
     QTest::newRow("gliding while the hint shows") << "" << true;
     QTest::newRow("gliding after the time-out") << "timeout" << true;
-    QTest::newRow("resting on the way") << "wait" << true;
-    QTest::newRow("a click on the way") << "click" << false;
     QTest::newRow("a key on the way") << "key" << false;
-    QTest::newRow("the wheel on the way") << "wheel" << false;
-    QTest::newRow("losing the activation on the way") << "deactivate" << false;
 }
 
 // Gliding from one purse down to the next, a pixel at a time, the pointer
 // crosses the group box's background, where no hint is: the next purse's
-// hint shows on arrival all the same, unless a click, a key, the wheel or
-// losing the activation ended the hand-over on the way.
+// hint shows on arrival all the same, unless a key ended the hand-over on
+// the way.
 void TestHints::handOverSurvivesTheGap()
 {
     QFETCH(QString, onTheWay);
@@ -669,20 +359,8 @@ void TestHints::handOverSurvivesTheGap()
         QVERIFY(!HintVisible());
         if (gap++ != 3)
             continue;
-        if (onTheWay == u"wait") {
-            Elapse(10'000);
-        } else if (onTheWay == u"click") {
-            QTest::mouseClick(window, Qt::LeftButton, {}, p);
-        } else if (onTheWay == u"key") {
+        if (onTheWay == u"key")
             QTest::keyClick(window, Qt::Key_Shift);
-        } else if (onTheWay == u"wheel") {
-            QWheelEvent wheel(QPointF(p), form_->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(window, &wheel);
-        } else if (onTheWay == u"deactivate") {
-            Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-            Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        }
     }
     QVERIFY2(gap >= 4, "the way crosses places without a hint");
     // On the next purse's first row.
@@ -815,15 +493,14 @@ void TestHints::toolkitTooltipsNeverShow()
     QVERIFY(QToolTip::text().isEmpty());
 }
 
-// Every main window uses the application's one controller: a second
-// window adds none, and a hint shows once, from the window under the
-// pointer; the controller outlives the windows.
+// Every main window uses the application's one controller, made with the
+// application's set-up: a window adds none, and a hint shows once, from
+// the window under the pointer; the controller outlives the windows.
 void TestHints::oneControllerForTheApplication()
 {
     OpenAboutPage();
     TForm1 second{TScale{}};
-    QCOMPARE(&THintController::Instance(), hints_);
-    QCOMPARE(qApp->findChildren<THintController*>().size(), 1);
+    QCOMPARE(qApp->findChildren<THintController*>(), QList<THintController*>{hints_});
     QCOMPARE(form_->findChildren<THintController*>().size(), 0);
     MoveTo(PointOn("Label_wmr"));
     Elapse(500);
@@ -836,7 +513,7 @@ void TestHints::oneControllerForTheApplication()
     // The window goes with its main window; the controller stays.
     form_.reset();
     QVERIFY(!hints_->Window());
-    QCOMPARE(&THintController::Instance(), hints_);
+    QCOMPARE(qApp->findChildren<THintController*>(), QList<THintController*>{hints_});
 }
 
 // At 120 pixels per inch the captions are drawn in the window's 14-pixel

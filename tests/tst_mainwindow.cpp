@@ -80,7 +80,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestMainWindow::init()

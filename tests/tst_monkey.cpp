@@ -76,7 +76,7 @@ QPoint TestMonkey::RandomPoint(const QWidget* w)
 
 void TestMonkey::randomInput()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     // Seeds take all 32 bits, so the one printed is read back as unsigned.
     const quint32 seed = qEnvironmentVariableIsSet("ZELVANOR_MONKEY_SEED")
                              ? qgetenv("ZELVANOR_MONKEY_SEED").trimmed().toUInt()

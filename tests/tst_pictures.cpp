@@ -105,7 +105,7 @@ private:
 
 void TestPictures::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestPictures::init()

@@ -60,7 +60,7 @@ private Q_SLOTS:
 
 void TestQtInternals::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestQtInternals::readFromThisQt_data()

@@ -70,7 +70,7 @@ private Q_SLOTS:
 
 void TestScaling::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
 }
 
 void TestScaling::mulDiv_data()

@@ -18,6 +18,7 @@
 #include "offscreen_screens.h"
 #include "app/main.h"
 #include "app/pagebuilder.h"
+#include "app/startup.h"
 #include "base/monitors.h"
 #include "platform/application.h"
 #include "platform/qtinternals.h"
@@ -89,7 +90,7 @@ private:
 
 void TestViewer::initTestCase()
 {
-    SetUpApplication(*qApp);
+    SetUpProgram(*qApp);
     QApplication::setWindowIcon(QIcon(QStringLiteral(ZELVANOR_ASSETS_DIR "/mainicon.ico")));
     const auto screens = QGuiApplication::screens();
     QCOMPARE(screens.size(), 2);

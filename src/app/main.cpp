@@ -49,8 +49,6 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     x11::SetIconName(*this, QString::fromLatin1(kApplicationTitle));
     setFont(UiFont(scale.WindowFontPixels));
     resize(scale.Size(kClientSize));
-    // Hints over the pages' captions, one controller for the application.
-    THintController::Instance();
 
     ListBox1 = new TListBox(this, TClock::System());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));

@@ -14,6 +14,7 @@
 #include "app/commandline.h"
 #include "app/main.h"
 #include "app/windowscale.h"
+#include "base/placement.h"
 #include "platform/application.h"
 #include "platform/deeppaint.h"
 #include "platform/display.h"
@@ -24,6 +25,7 @@
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/pictures/icon.h"
+#include "toolkit/widgets/hints.h"
 
 namespace zelvanor {
 namespace {
@@ -89,7 +91,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     if (PaintsThroughDeepImage(depth))
         PaintWindowsThroughDeepImages(app);
     AvoidLaunchingSessionBus();
-    SetUpApplication(app);
+    SetUpProgram(app);
     // Before any widget exists, so that none has to be told of a change.
     InstallQtTranslations(app, QLocale::system());
 
@@ -114,15 +116,17 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     return code;
 }
 
-void SetUpApplication(QApplication& app)
+TProgramParts SetUpProgram(QApplication& app)
 {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(ZELVANOR_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.zelvanor.ZelvanoR"));
     SetClassicLook(app);
     QApplication::setFont(UiFont());
+    // Neither window has an icon of its own: both show the application's.
     QApplication::setWindowIcon(IconFromResource(QStringLiteral(":/icons/mainicon.ico")));
     InstallSurfaceAccessibility();
+    return {new THintController(app)};
 }
 
 QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale)

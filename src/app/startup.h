@@ -14,6 +14,8 @@ class QWidget;
 
 namespace zelvanor {
 
+class THintController;
+
 struct TStartupOptions {
     // Called once the main window has been painted for the first time.
     std::function<void(QWidget& mainWindow)> OnFirstPaint;
@@ -29,12 +31,20 @@ struct TStartupOptions {
 // exit code.
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options = {});
 
+// What every window of the program shares, made once per application.
+struct TProgramParts {
+    // Hints over the pages' captions, for every window; a child of the
+    // application.
+    THintController* Hints = nullptr;
+};
+
 // The application-wide set-up, made once before any window: the
 // application's title, version and desktop entry, the classic look (style,
 // palette, font), the application's icon (neither window has one of its
-// own, so both show it), and how surfaces appear to assistive technology.
-// Tests and benchmarks that build windows without RunZelvanor call it too.
-void SetUpApplication(QApplication& app);
+// own, so both show it), how surfaces appear to assistive technology, and
+// the hint controller. RunZelvanor calls it; so does anything else that
+// makes the program's windows (tests, benchmarks).
+TProgramParts SetUpProgram(QApplication& app);
 
 // Qt's own words (the text blocks' context menu, Qt's dialogs) in the
 // language of a locale: loads Qt's translation for it from Qt's

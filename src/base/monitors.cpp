@@ -1,7 +1,8 @@
 #include "base/monitors.h"
 
-#include <algorithm>
 #include <limits>
+
+#include "base/geometry.h"
 
 namespace zelvanor {
 namespace {
@@ -50,16 +51,10 @@ int MonitorIndexOf(const QRect& window, std::span<const QRect> monitors)
 
 QRect MoveOntoMonitor(const QRect& window, const QRect& fromMonitor, const QRect& toMonitor)
 {
-    QRect moved = window.translated(toMonitor.topLeft() - fromMonitor.topLeft());
-    // Moving left or up stops at the monitor's left or top edge: only a
-    // window larger than the monitor gets there.
-    const int overRight = moved.x() + moved.width() - (toMonitor.x() + toMonitor.width());
-    if (overRight > 0)
-        moved.moveLeft(std::max(toMonitor.x(), moved.x() - overRight));
-    const int overBottom = moved.y() + moved.height() - (toMonitor.y() + toMonitor.height());
-    if (overBottom > 0)
-        moved.moveTop(std::max(toMonitor.y(), moved.y() - overBottom));
-    return moved;
+    // Only pulled back from the right and bottom edges: a window hanging
+    // off its monitor's left or top edge keeps that offset on the other.
+    return ClampInto(window.translated(toMonitor.topLeft() - fromMonitor.topLeft()), toMonitor,
+                     TClampEdges::RightAndBottom);
 }
 
 }  // namespace zelvanor

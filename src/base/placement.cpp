@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/monitors.h"
 
 namespace zelvanor {
@@ -18,14 +19,7 @@ QMargins FrameAllowance(double devicePixelRatio)
 
 QRect FitIntoWorkArea(const QRect& outer, const QRect& workArea)
 {
-    QRect fitted = outer;
-    // Left and up as far as the right and bottom edges need, then back onto
-    // the left and top edges if that went past them.
-    const int right = workArea.x() + workArea.width();
-    const int bottom = workArea.y() + workArea.height();
-    fitted.moveLeft(std::max(workArea.x(), std::min(outer.x(), right - outer.width())));
-    fitted.moveTop(std::max(workArea.y(), std::min(outer.y(), bottom - outer.height())));
-    return fitted;
+    return ClampInto(outer, workArea, TClampEdges::All);
 }
 
 QRect PlaceForShowing(const QRect& outer, const QRect& activeOuter, std::span<const TMonitor> monitors,

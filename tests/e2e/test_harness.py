@@ -28,10 +28,10 @@ class Desktops(unittest.TestCase):
                     x11.XStoreName(display, window, b"first")
                     x11.XMapWindow(display, window)
                     x11.XSync(display, 0)
-                    state = wait_until(lambda: re.search(r"window state:\s+(\w+)",
-                                                         desktop.prop(window, "WM_STATE")),
-                                       timeout=5, what=f"{wm} to manage the first window")
-                    self.assertEqual(state.group(1), "Normal")
+                    # xfwm4 may first mark a window it is taking in as
+                    # withdrawn, on a busy machine for a moment to be seen.
+                    wait_until(lambda: re.search(r"window state:\s+Normal", desktop.prop(window, "WM_STATE")),
+                               timeout=5, what=f"{wm} to manage the first window")
                     self.assertEqual(desktop.wm_name().lower()[:4], wm[:4])
                 finally:
                     x11.XCloseDisplay(display)

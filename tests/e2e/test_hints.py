@@ -1,4 +1,8 @@
-"""Hints over the About page's purses and top-up caption, on a real desktop."""
+"""Hints over the About page's purses on a real desktop: what only a real X
+server shows (the hint on screen after the real wait and gone by itself, the
+hand-over under real pointer motion, a click through). The rules are
+tst_hintrules' table; each input's way in, and the captions without a hint,
+are tst_hints'."""
 
 import time
 
@@ -8,7 +12,6 @@ from harness import E2ETest, wait_until
 GROUP = (107 + 16, 32 + 226)
 LABEL_WMR = (GROUP[0] + 9 + 30, GROUP[1] + 22 + 6)
 LABEL_WMZ = (GROUP[0] + 9 + 40, GROUP[1] + 41 + 6)
-LABEL56 = (107 + 48 + 15, 32 + 83 + 6)
 ELSEWHERE = (300, 150)
 
 INFO_BK = (0xFF, 0xFF, 0xE1)
@@ -35,10 +38,6 @@ class Hints(E2ETest):
         wait_until(lambda: self.hint_at(LABEL_WMR), timeout=3, what="the hint below the pointer")
         # It goes by itself.
         wait_until(lambda: not self.hint_at(LABEL_WMR), timeout=6, what="the hint to time out")
-        # Staying on the caption does not bring it back.
-        self.app.move(LABEL_WMR[0] + 3, LABEL_WMR[1])
-        time.sleep(1.0)
-        self.assertFalse(self.hint_at((LABEL_WMR[0] + 3, LABEL_WMR[1])))
 
     def test_click_ends_hint_and_hand_over(self):
         self.hover(LABEL_WMR)
@@ -89,8 +88,3 @@ class Hints(E2ETest):
 
     def test_glide_after_the_time_out_hands_over(self):
         self.check_glide_hands_over(after_timeout=True)
-
-    def test_link_caption_shows_no_hint(self):
-        self.hover(LABEL56)
-        time.sleep(1.2)
-        self.assertFalse(self.hint_at(LABEL56))

@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
@@ -19,225 +17,14 @@
 
 namespace zelvanor {
 
-// ---------------------------------------------------------------------------
-// The state machine
-
-void THintMachine::PointerAt(const void* element, const QString& hint, QPoint pos, qint64 nowMs)
-{
-    if (hint.isEmpty())
-        element = nullptr;
-    const bool moved = !lastPos_ || *lastPos_ != pos;
-    lastPos_ = pos;
-    if (!active_)
-        return;
-
-    if (!element) {
-        // Off every hinted element: whatever was up goes. A hand-over
-        // outlasts the way across places without a hint.
-        Reset();
-        return;
-    }
-    if (element == element_) {
-        if (state_ == THintState::Waiting)
-            pointer_ = pos;
-        return;
-    }
-    // After a click or a key, only a real movement brings the hint back.
-    if (!element_ && !moved)
-        return;
-
-    element_ = element;
-    text_ = hint;
-    pointer_ = pos;
-    // Handed over to another element than the one whose hint popped up
-    // last; back on that one, its hint waits again.
-    if (handOver_ && element != lastShown_) {
-        Show(nowMs);
-        return;
-    }
-    state_ = THintState::Waiting;
-    deadline_ = nowMs + kWaitMs;
-}
-
-void THintMachine::PointerGone()
-{
-    // Like any other place without a hint: the hand-over stays.
-    Reset();
-}
-
-void THintMachine::Cancel()
-{
-    Reset();
-    handOver_ = false;
-    lastShown_ = nullptr;
-}
-
-void THintMachine::SetActive(bool active)
-{
-    active_ = active;
-    if (!active)
-        Cancel();
-}
-
-void THintMachine::Tick(qint64 nowMs)
-{
-    if (!deadline_ || nowMs < *deadline_)
-        return;
-    switch (state_) {
-    case THintState::Waiting:
-        if (active_)
-            Show(nowMs);
-        else
-            Reset();
-        break;
-    case THintState::Showing:
-        state_ = THintState::Spent;
-        deadline_.reset();
-        break;
-    case THintState::Idle:
-    case THintState::Spent:
-        deadline_.reset();
-        break;
-    }
-}
-
-void THintMachine::Show(qint64 nowMs)
-{
-    state_ = THintState::Showing;
-    anchor_ = pointer_;
-    deadline_ = nowMs + kShowMs;
-    handOver_ = true;
-    lastShown_ = element_;
-}
-
-void THintMachine::Reset()
-{
-    state_ = THintState::Idle;
-    element_ = nullptr;
-    text_.clear();
-    deadline_.reset();
-}
-
-// ---------------------------------------------------------------------------
-// Placement
-
 int PointerDrop(const QCursor& cursor)
 {
     if (cursor.shape() != Qt::BitmapCursor)
         return kStandardPointerDrop;
-    const QImage image = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        return kStandardPointerDrop;
-    // The lowest row that shows anything, in device-independent pixels.
-    for (int y = image.height() - 1; y >= 0; --y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 0) {
-                const qreal ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
-                return qMax(1, qRound((y + 1) / ratio) - cursor.hotSpot().y());
-            }
-        }
-    }
-    return kStandardPointerDrop;
+    return PointerDropOf(cursor.pixmap().toImage(), cursor.hotSpot());
 }
 
-QPoint HintPlacement(QPoint pointer, int drop, QSize size, const QRect& desktop)
-{
-    QPoint place(pointer.x(), pointer.y() + drop);
-    if (place.x() + size.width() > desktop.x() + desktop.width())
-        place.setX(desktop.x() + desktop.width() - size.width());
-    if (place.x() < desktop.x())
-        place.setX(desktop.x());
-    if (place.y() + size.height() > desktop.y() + desktop.height())
-        place.setY(desktop.y() + desktop.height() - size.height());
-    if (place.y() < desktop.y())
-        place.setY(desktop.y());
-    return place;
-}
-
-// ---------------------------------------------------------------------------
-// The hint window
-
-namespace {
-
-// A one-pixel border, then two pixels of space around the text.
-constexpr int kBorder = 1;
-constexpr int kPadding = 2;
-
-}  // namespace
-
-// The hint never takes the pointer: the element below it decides the
-// pointer's shape and gets the clicks (on X11 the window's input shape is
-// empty). It asks for the flags Qt's xcb backend adds to every tooltip
-// window itself, so that Qt keeps the window that has the empty input
-// shape (qtinternals.h).
-THintWindow::THintWindow(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | qtinternals::kToolTipFlagsXcbAdds |
-                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
-      textFont_(UiFont())
-{
-    setObjectName(QStringLiteral("HintWindow"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
-    setFont(textFont_);
-}
-
-QSize THintWindow::SizeFor(const QString& text, const QFont& font)
-{
-    const int inset = 2 * (kBorder + kPadding);
-    return QSize(QFontMetrics(font).horizontalAdvance(text) + inset, LineMetricsOf(font).Height + inset);
-}
-
-QSize THintWindow::SizeFor(const QString& text)
-{
-    return SizeFor(text, UiFont());
-}
-
-void THintWindow::SetTextFont(const QFont& font)
-{
-    if (font == textFont_)
-        return;
-    textFont_ = font;
-    setFont(font);
-    resize(SizeFor(text_, textFont_));
-    update();
-}
-
-void THintWindow::SetText(const QString& text)
-{
-    text_ = text;
-    setAccessibleName(text);
-    resize(SizeFor(text, textFont_));
-    update();
-}
-
-void THintWindow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QColor ink = ColourOf(QPalette::ToolTipText);
-    painter.fillRect(rect(), ColourOf(QPalette::ToolTipBase));
-    painter.setPen(ink);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setFont(textFont_);
-    const int inset = kBorder + kPadding;
-    painter.drawText(QRect(inset, inset, width() - 2 * inset, LineMetricsOf(textFont_).Height),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
-}
-
-// ---------------------------------------------------------------------------
-// The controller
-
-THintController& THintController::Instance()
-{
-    auto* controller = qApp->findChild<THintController*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!controller)
-        controller = new THintController(qApp);
-    return *controller;
-}
-
-THintController::THintController(QObject* parent) : QObject(parent), clock_(&TClock::System())
+THintController::THintController(QApplication& app) : QObject(&app), clock_(&TClock::System())
 {
     setObjectName(QStringLiteral("Hints"));
     timer_.setSingleShot(true);
@@ -246,7 +33,7 @@ THintController::THintController(QObject* parent) : QObject(parent), clock_(&TCl
     machine_.SetActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { SetApplicationActive(state == Qt::ApplicationActive); });
-    qApp->installEventFilter(this);
+    app.installEventFilter(this);
 }
 
 THintController::~THintController()
@@ -303,10 +90,8 @@ bool THintController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::Wheel:
     case QEvent::KeyPress:
-        if (machine_.State() != THintState::Idle || machine_.HandOver() || machine_.Element()) {
-            machine_.Cancel();
-            Sync();
-        }
+        machine_.Cancel();
+        Sync();
         break;
     default:
         break;
