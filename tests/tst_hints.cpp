@@ -15,7 +15,6 @@
 #include "main.h"
 #include "pagebuilder.h"
 #include "toolkit/platform/application.h"
-#include "toolkit/platform/clock.h"
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/hints.h"

@@ -12,14 +12,15 @@
 #include "Imgview.h"
 #include "main.h"
 #include "toolkit/platform/application.h"
-#include "toolkit/platform/clock.h"
 #include "toolkit/platform/x11window.h"
 #include "pagebuilder.h"
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/textblock.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using zelvanor::testing::TManualClock;
 
 namespace {
 
