@@ -193,7 +193,8 @@ void TTextBlock::paintEvent(QPaintEvent* event)
 // colour within that fill; the block fills whole lines under the text and
 // draws the selected text again where the control's fill does not reach.
 // How far across each line the control takes the selection is read from
-// its own drawing of the selection.
+// its own drawing of the selection, redrawn here as the control draws it
+// (a Qt internal, listed in qtinternals.h).
 TTextBlock::TSelectionFill TTextBlock::SelectionFill() const
 {
     const QTextCursor cursor = textCursor();
@@ -316,7 +317,8 @@ void TTextBlock::focusInEvent(QFocusEvent* event)
 void TTextBlock::focusOutEvent(QFocusEvent* event)
 {
     // The block keeps the focus while its own context menu is open, so the
-    // selection that Copy acts on stays in view.
+    // selection that Copy acts on stays in view: the text control never
+    // hears of this focus-out (qtinternals.h).
     if (event->reason() == Qt::PopupFocusReason) {
         event->accept();
         return;
