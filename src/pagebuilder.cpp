@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "pictureresources.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/groupbox.h"
@@ -177,6 +178,7 @@ TPictureItem PictureItemOf(const TPageElement& e, const TScale& scale, const TCl
     return {.Name = ToQString(e.Name),
             .Box = PlaceOf(e, scale),
             .Resource = ToQString(e.Picture),
+            .VectorSource = VectorSourceOf(ToQString(e.Picture)),
             .Scale = scale.Factor(),
             .Stretch = e.Stretch,
             .Proportional = e.Proportional,
