@@ -67,9 +67,11 @@ QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional)
 }
 
 TPicture::TPicture(const QString& resource, double scale, QString vectorSource)
-    : TPicture(resource, ResourceBytes(resource).value_or(QByteArray()), scale, std::move(vectorSource))
+    : TPicture(resource, QByteArray(), scale, std::move(vectorSource))
 {
-    if (encoded_.isNull())
+    if (std::optional<QByteArray> bytes = ResourceBytes(resource))
+        encoded_ = std::move(*bytes);
+    else
         Fail(QStringLiteral("no such built-in picture"));
 }
 
