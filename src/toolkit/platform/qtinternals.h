@@ -100,6 +100,9 @@ bool PlatformPluginInstalled(QStringView family);
 // toolkit/platform/display.cpp (HoldStartMessage, HoldStderr).
 inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
 
+// Relied on with no call of their own here; each place that relies on one
+// names this list.
+//
 // A window drawn through an image of itself, from inside its own graphics
 // effect. While a widget's QGraphicsEffect::draw runs, QWidget::render of
 // that same widget draws it and its children without going through the
@@ -132,8 +135,8 @@ inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
 // src/plugins/platforms/xcb/qxcbconnection.cpp, 6.4.2). Relied on in
 // toolkit/platform/windowwatch.cpp (TDestroyWatch), which takes the errors
 // about a window destroyed from outside.
-
-// Also relied on, with no call of their own here: Qt's xcb platform writes
+//
+// Qt's xcb platform writes
 // a window's icon text as _NET_WM_ICON_NAME only, not WM_ICON_NAME
 // (QXcbWindow::setWindowIconText, src/plugins/platforms/xcb/qxcbwindow.cpp,
 // 6.4.2), so x11window.h writes both.
