@@ -1,5 +1,6 @@
 // Stand-ins for the desktop services and the error box: they record what
-// the program asks of them instead of acting, and the clipboard can refuse.
+// the program asks of them instead of acting, and the clipboard can refuse;
+// a clock moved by hand.
 // And both windows built around them, as the program builds its own.
 #pragma once
 
@@ -9,11 +10,22 @@
 
 #include "app/Imgview.h"
 #include "app/main.h"
+#include "base/clock.h"
 #include "platform/application.h"
 #include "platform/services.h"
 #include "toolkit/widgets/surface.h"
 
 namespace zelvanor::testing {
+
+// A clock the tests move by hand.
+class TManualClock final : public TClock {
+public:
+    qint64 NowMs() const override { return now_; }
+    void Advance(qint64 ms) { now_ += ms; }
+
+private:
+    qint64 now_ = 1'000'000;
+};
 
 class TFakeClipboard final : public TClipboard {
 public:

@@ -191,6 +191,7 @@ private Q_SLOTS:
     void contextMenuSpeaksTheLocalesLanguage_data();
     void contextMenuSpeaksTheLocalesLanguage();
     void selectionShownOnlyWhileFocused();
+    void selectionStaysWhileContextMenuIsOpen();
     void selectionFillsWholeLines_data();
     void selectionFillsWholeLines();
     void selectionLeavesNothingStale_data();
@@ -1065,6 +1066,26 @@ void TestElements::selectionShownOnlyWhileFocused()
 
     memo->setFocus(Qt::OtherFocusReason);
     QCOMPARE(CountColour(Grab(memo), memo->rect(), highlight), shown);
+}
+
+// The block's own context menu takes the keyboard but leaves the block
+// focused: the selection that Copy acts on stays drawn as it was.
+void TestElements::selectionStaysWhileContextMenuIsOpen()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo42");
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    const QImage before = Grab(memo);
+    QVERIFY(CountColour(before, memo->rect(), highlight) > 100);
+
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QVERIFY(memo->textCursor().hasSelection());
+    QCOMPARE(Grab(memo), before);
 }
 
 void TestElements::selectionFillsWholeLines_data()

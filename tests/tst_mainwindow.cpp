@@ -19,8 +19,10 @@
 #include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/textblock.h"
+#include "fakes.h"
 
 using namespace zelvanor;
+using zelvanor::testing::TManualClock;
 
 namespace {
 

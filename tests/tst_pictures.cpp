@@ -14,6 +14,7 @@
 #include "app/Imgview.h"
 #include "app/main.h"
 #include "app/pagebuilder.h"
+#include "app/pictureresources.h"
 #include "app/startup.h"
 #include "platform/application.h"
 #include "toolkit/look/colours.h"
@@ -480,7 +481,7 @@ void TestPictures::drawnLargerFromItsVectorForm()
     QFETCH(double, scale);
     QFETCH(int, ratio);
     QFETCH(QSize, pixels);
-    TPicture picture(resource, scale);
+    TPicture picture(resource, scale, VectorSourceOf(resource));
     QCOMPARE(picture.State(), TPictureState::HeaderNotRead);
     const QRect box(3, 4, 300, 200);
     QImage canvas(QSize(310, 210) * ratio, QImage::Format_RGB32);
@@ -494,7 +495,8 @@ void TestPictures::drawnLargerFromItsVectorForm()
     QVERIFY(picture.IsDecoded());
     QCOMPARE(picture.Pixels().size(), pixels);
     QCOMPARE(picture.Pixels().devicePixelRatio(), double(ratio));
-    QImage vector = VectorPictureAt(resource, scale * ratio).convertToFormat(picture.Pixels().format());
+    QImage vector = VectorPictureAt(VectorSourceOf(resource), picture.Size(), scale * ratio)
+                        .convertToFormat(picture.Pixels().format());
     vector.setDevicePixelRatio(ratio);
     QCOMPARE(picture.Pixels(), vector);
     const QRect shown = QRect(box.topLeft() * ratio, pixels) & QRect(box.topLeft() * ratio, box.size() * ratio);

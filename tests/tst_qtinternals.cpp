@@ -56,6 +56,8 @@ private Q_SLOTS:
     void unfocusedSelectionColours();
     void showWithoutActivatingProperty();
     void accessibleFactoryKeptOnce();
+    void platformPluginFiles_data();
+    void platformPluginFiles();
 };
 
 void TestQtInternals::initTestCase()
@@ -177,6 +179,27 @@ void TestQtInternals::accessibleFactoryKeptOnce()
     QAccessible::queryAccessibleInterface(&probe);
     QAccessible::removeFactory(CountingFactory);
     QCOMPARE(factoryCalls, 1);
+}
+
+void TestQtInternals::platformPluginFiles_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("installed");
+    // The platform the tests run on, the program's own, and Wayland's,
+    // which scripts/setup.sh installs (Debian package qt6-wayland).
+    QTest::newRow("offscreen") << "offscreen" << true;
+    QTest::newRow("xcb") << "xcb" << true;
+    QTest::newRow("wayland") << "wayland" << true;
+    QTest::newRow("no such platform") << "nosuch" << false;
+    QTest::newRow("no name") << "" << false;
+}
+
+// Qt's platform plugins are found by their file names.
+void TestQtInternals::platformPluginFiles()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, installed);
+    QCOMPARE(qtinternals::PlatformPluginInstalled(family), installed);
 }
 
 namespace {

@@ -9,8 +9,10 @@
 #include <numeric>
 #include <vector>
 
+#include "app/pictureresources.h"
 #include "toolkit/pictures/icon.h"
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/vectorpicture.h"
 
 using namespace zelvanor;
@@ -30,6 +32,17 @@ constexpr TBuiltIn kPictures[] = {
     {":/pictures/lp3928tlx-1828.jpg", {301, 150}}, {":/pictures/emif07-lcd02f3.jpg", {335, 276}},
     {":/pictures/tk65600b-circuit.jpg", {650, 376}}, {":/pictures/about-emblem.ico", {32, 32}},
 };
+
+// A built-in picture drawn from its vector source at a scale, as a page
+// draws it.
+QImage Drawn(const QString& resource, double scale, QString* error = nullptr)
+{
+    QSize own;
+    for (const TBuiltIn& picture : kPictures)
+        if (resource == QLatin1String(picture.Resource))
+            own = picture.Own;
+    return VectorPictureAt(VectorSourceOf(resource), own, scale, error);
+}
 
 QByteArray Resource(const QString& path)
 {
@@ -111,6 +124,8 @@ private Q_SLOTS:
     void crisperThanTheJpegEnlarged();
     void scaledSizeRounds_data();
     void scaledSizeRounds();
+    void vectorSourceNames_data();
+    void vectorSourceNames();
     void errors();
 };
 
@@ -138,9 +153,9 @@ void TestVectorPicture::sizes()
     QFETCH(QString, resource);
     QFETCH(double, scale);
     QFETCH(QSize, size);
-    QVERIFY(!VectorSourceOf(resource).isEmpty());
+    QVERIFY(ResourceBytes(VectorSourceOf(resource)));
     QString error;
-    const QImage image = VectorPictureAt(resource, scale, &error);
+    const QImage image = Drawn(resource, scale, &error);
     QVERIFY2(!image.isNull(), qPrintable(error));
     QCOMPARE(image.size(), size);
     QCOMPARE(image.format(), QImage::Format_RGB32);
@@ -162,14 +177,14 @@ void TestVectorPicture::sameDrawingAsAtScaleOne()
 {
     QFETCH(QString, resource);
     const QImage shown = ShownAtScaleOne(resource);
-    const QImage drawn = VectorPictureAt(resource, 1.0);
+    const QImage drawn = Drawn(resource, 1.0);
     QCOMPARE(drawn.size(), shown.size());
     const double own = MeanDifference(drawn, shown);
     QVERIFY2(own < 4.0, qPrintable(QStringLiteral("mean difference %1").arg(own)));
     for (const TBuiltIn& other : kPictures) {
         if (resource == QLatin1String(other.Resource))
             continue;
-        const QImage otherDrawn = VectorPictureAt(QString::fromLatin1(other.Resource), 1.0)
+        const QImage otherDrawn = Drawn(QString::fromLatin1(other.Resource), 1.0)
                                       .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QVERIFY2(MeanDifference(otherDrawn, shown) > 3 * own, other.Resource);
     }
@@ -195,7 +210,7 @@ void TestVectorPicture::crisperThanTheJpegEnlarged()
 {
     QFETCH(QString, resource);
     QFETCH(double, scale);
-    const QImage drawn = VectorPictureAt(resource, scale);
+    const QImage drawn = Drawn(resource, scale);
     const QImage enlarged =
         ShownAtScaleOne(resource).scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double crisp = EdgeContrast(drawn), soft = EdgeContrast(enlarged);
@@ -222,17 +237,39 @@ void TestVectorPicture::scaledSizeRounds()
     QCOMPARE(ScaledPictureSize(own, scale), scaled);
 }
 
+void TestVectorPicture::vectorSourceNames_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("a JPEG picture: its SVG twin") << ":/pictures/emif03-sim.jpg" << ":/vectors/emif03-sim.svg";
+    QTest::newRow("an icon: its large rendering") << ":/pictures/about-emblem.ico" << ":/vectors/about-emblem.ppm";
+    QTest::newRow("a dotted name") << ":/pictures/a.b.jpg" << ":/vectors/a.b.svg";
+    QTest::newRow("not a built-in picture") << "/tmp/emif03-sim.jpg" << "";
+    QTest::newRow("another resource folder") << ":/icons/mainicon.ico" << "";
+}
+
+// Each built-in picture's vector source lies by the same name in the
+// program's vectors.
+void TestVectorPicture::vectorSourceNames()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, source);
+    QCOMPARE(VectorSourceOf(picture), source);
+}
+
 void TestVectorPicture::errors()
 {
     QString error;
     // No vector source: not a built-in picture, or one that does not exist.
-    QVERIFY(VectorSourceOf(QStringLiteral(":/pictures/nosuch.jpg")).isEmpty());
     QVERIFY(VectorSourceOf(QStringLiteral("/tmp/emif03-sim.jpg")).isEmpty());
-    QVERIFY(VectorPictureAt(QStringLiteral(":/pictures/nosuch.jpg"), 1.5, &error).isNull());
+    QVERIFY(Drawn(QStringLiteral(":/pictures/nosuch.jpg"), 1.5, &error).isNull());
+    QVERIFY(error.contains(QLatin1String("no vector source")));
+    error.clear();
+    QVERIFY(VectorPictureAt(QString(), QSize(10, 10), 1.5, &error).isNull());
     QVERIFY(error.contains(QLatin1String("no vector source")));
     // No scale.
     error.clear();
-    QVERIFY(VectorPictureAt(QStringLiteral(":/pictures/emif03-sim.jpg"), 0.0, &error).isNull());
+    QVERIFY(Drawn(QStringLiteral(":/pictures/emif03-sim.jpg"), 0.0, &error).isNull());
     QVERIFY(!error.isEmpty());
     // Sources that cannot be drawn.
     error.clear();

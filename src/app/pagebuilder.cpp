@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/pictureresources.h"
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/button.h"
@@ -179,6 +180,7 @@ TPictureItem PictureItemOf(const TPageElement& e, const TScale& scale, const TCl
     return {.Name = ToQString(e.Name),
             .Box = PlaceOf(e, scale),
             .Resource = ToQString(e.Picture),
+            .VectorSource = VectorSourceOf(ToQString(e.Picture)),
             .Scale = scale.Factor(),
             .Stretch = e.Stretch,
             .Proportional = e.Proportional,

@@ -15,14 +15,4 @@ public:
     static const TClock& System();
 };
 
-// A clock the tests move by hand.
-class TManualClock final : public TClock {
-public:
-    qint64 NowMs() const override { return now_; }
-    void Advance(qint64 ms) { now_ += ms; }
-
-private:
-    qint64 now_ = 1'000'000;
-};
-
 }  // namespace zelvanor

@@ -12,8 +12,10 @@ namespace zelvanor {
 namespace {
 
 // Draws its window through a 32-bit image. Qt calls draw() for every
-// repaint of the window or of any of its children, with the painter
-// clipped to the part being repainted.
+// repaint of the window or of any of its children, with the part being
+// repainted as the painter's system clip; rendering the window from here
+// does not come back through the effect (both Qt internals, listed in
+// qtinternals.h).
 class TDeepImageEffect final : public QGraphicsEffect {
 public:
     explicit TDeepImageEffect(QWidget& window) : QGraphicsEffect(&window), window_(window) {}

@@ -1,8 +1,6 @@
 #include "platform/display.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibraryInfo>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -35,12 +33,6 @@ bool IsWayland(std::string_view name)
     return name.substr(0, 7) == "wayland";
 }
 
-bool WaylandPluginInstalled()
-{
-    const QString dir = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
-    return !QDir(dir).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
-}
-
 // Everything Qt says while the application object is made waits here: a
 // start that fails says one line of its own instead, a start that works
 // passes it on unchanged.
@@ -70,9 +62,10 @@ TStartMessages& StartMessages()
 void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     TStartMessages& messages = StartMessages();
-    if (type == QtFatalMsg) {
+    if (type == qtinternals::kNoPlatformMessageType) {
         // Qt found no platform that opens: it would print its own five
-        // lines and abort. The program ends here instead, with one line.
+        // lines and abort. The program ends here instead, with one line
+        // (qtinternals.h: the handler has the last word).
         const std::string line = messages.FailureLine + "\n";
         std::fflush(stdout);
         const int fd = messages.RealStderr >= 0 ? messages.RealStderr : STDERR_FILENO;
@@ -87,7 +80,8 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 // Sends what the libraries write to stderr into a memory file until
-// ReleaseStderr; does nothing where that is not possible.
+// ReleaseStderr; does nothing where that is not possible. (They write to
+// it past Qt's message handler: qtinternals.h.)
 int HoldStderr()
 {
     const int held = ::memfd_create("zelvanor-start", MFD_CLOEXEC);
@@ -254,7 +248,7 @@ std::unique_ptr<QApplication> OpenApplication(const TDisplayEnvironment& environ
     }();
     // Whether Qt's Wayland plugin is there only matters to the failure
     // line of a start that tries Wayland.
-    messages.FailureLine = DisplayFailureLine(environment, choice.Platforms, !wayland || WaylandPluginInstalled());
+    messages.FailureLine = DisplayFailureLine(environment, choice.Platforms, !wayland || qtinternals::PlatformPluginInstalled(u"wayland"));
     messages.Previous = qInstallMessageHandler(HoldStartMessage);
     messages.RealStderr = HoldStderr();
     auto app = std::make_unique<TApplicationWithArguments>(

@@ -1,7 +1,9 @@
 #include "platform/qtinternals.h"
 
 #include <QFontMetricsF>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QVariant>
 #include <QWindow>
@@ -34,6 +36,24 @@ constexpr TQtInternal kInternals[] = {
      "src/corelib/io/qstandardpaths_unix.cpp, QStandardPaths::writableLocation", 6, 4, 2},
     {"a failed session bus look-up not tried again",
      "found by trying; platform/sessionbus.h, AvoidLaunchingSessionBus", 6, 4, 2},
+    {"the file names of Qt's platform plugins (libqwayland*)",
+     "src/plugins/platforms/*/CMakeLists.txt of qtbase and qtwayland, OUTPUT_NAME", 6, 4, 2},
+    {"no platform opens: a fatal message through the message handler",
+     "src/gui/kernel/qguiapplication.cpp, init_platform; src/corelib/global/qlogging.cpp, qt_message_output", 6,
+     4, 2},
+    {"the platform libraries' own writes to stderr at start",
+     "found by trying; platform/display.cpp, HoldStderr", 6, 4, 2},
+    {"QWidget::render inside the same window's QGraphicsEffect::draw, and its system clip",
+     "src/widgets/kernel/qwidget.cpp, QWidgetPrivate::drawWidget; src/widgets/effects/qgraphicseffect.cpp", 6, 4,
+     2},
+    {"a text box's selection fill redrawn through QTextLayout::draw",
+     "src/widgets/widgets/qwidgettextcontrol.cpp, QWidgetTextControl::paint; "
+     "src/gui/text/qtextdocumentlayout.cpp, QTextDocumentLayout::draw",
+     6, 4, 2},
+    {"a text box's focus-out to its own context menu (PopupFocusReason)",
+     "src/widgets/widgets/qwidgettextcontrol.cpp, QWidgetTextControlPrivate::focusEvent", 6, 4, 2},
+    {"X errors passed to the native event filters first",
+     "src/plugins/platforms/xcb/qxcbconnection.cpp, QXcbConnection::handleXcbEvent", 6, 4, 2},
 };
 
 }  // namespace
@@ -64,6 +84,13 @@ void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, c
 {
     palette.setColor(QPalette::Inactive, QPalette::Highlight, background);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+}
+
+bool PlatformPluginInstalled(QStringView family)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    const QString files = QStringLiteral("libq") + family.toString() + QLatin1Char('*');
+    return !family.isEmpty() && !QDir(dir).entryList({files}, QDir::Files).isEmpty();
 }
 
 bool DrawOneDevicePixelPerPixel()

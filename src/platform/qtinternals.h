@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QStringView>
 #include <QtGlobal>
 #include <Qt>
 #include <span>
@@ -76,7 +77,66 @@ inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR 
 // all come to ratio 1, nothing changes and it returns false.
 bool DrawOneDevicePixelPerPixel();
 
-// Also relied on, with no call of their own here: Qt's xcb platform writes
+// Whether Qt's plugin for a family of platforms is installed. Qt keeps its
+// platform plugins in the "platforms" folder of its plugins folder, each
+// file named "libq" and the platform's name: libqxcb.so, and for Wayland
+// libqwayland-generic.so and libqwayland-egl.so (OUTPUT_NAME of each
+// plugin, src/plugins/platforms/*/CMakeLists.txt of qtbase and qtwayland,
+// 6.4.2). The family is the start of the name: "wayland" finds every
+// Wayland plugin.
+bool PlatformPluginInstalled(QStringView family);
+
+// Ending the program from the message handler when no platform opens. Qt
+// reports that it found no platform plugin that could be initialized as a
+// fatal message (init_platform, src/gui/kernel/qguiapplication.cpp, 6.4.2),
+// and a fatal message goes through the installed message handler before
+// Qt prints its own lines and aborts (qt_message_output,
+// src/corelib/global/qlogging.cpp, 6.4.2): a handler that ends the process
+// with _exit is the last word. And the libraries under the platform plugins
+// (libwayland-client, Xlib) write their complaints straight to stderr,
+// past the message handler (found by trying): while the application object
+// is made, stderr is swapped for a memory file (memfd_create), given back
+// and replayed once Qt has opened a platform. Relied on in
+// platform/display.cpp (HoldStartMessage, HoldStderr).
+inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
+
+// Relied on with no call of their own here; each place that relies on one
+// names this list.
+//
+// A window drawn through an image of itself, from inside its own graphics
+// effect. While a widget's QGraphicsEffect::draw runs, QWidget::render of
+// that same widget draws it and its children without going through the
+// effect again, since the effect's source is in the middle of a draw
+// (QWidgetPrivate::drawWidget and QWidgetEffectSourcePrivate,
+// src/widgets/kernel/qwidget.cpp and qgraphicseffect.cpp, 6.4.2); and the
+// painter handed to draw() carries the part being repainted as its paint
+// engine's system clip, in device pixels (QPaintEngine::systemClip,
+// QWidgetPrivate::drawWidget, 6.4.2). Relied on in
+// platform/deeppaint.cpp (TDeepImageEffect).
+//
+// A text box's own drawing of its selection, redrawn. A QTextEdit with the
+// focus draws its selection by handing each block's QTextLayout::draw a
+// format range of the selection's background (QWidgetTextControl::paint
+// and QTextDocumentLayout::draw, src/widgets/widgets/qwidgettextcontrol.cpp
+// and src/gui/text/qtextdocumentlayout.cpp, 6.4.2); drawing the same range
+// with QTextLayout::draw into an image gives, pixel for pixel, where the
+// control's fill lies, so TTextBlock (toolkit/widgets/textblock.cpp) reads
+// on every paint where it ends on each line. And a text box that loses the
+// focus to its own context menu (Qt::PopupFocusReason) would, if it passed
+// the event on, mark the control as unfocused and draw the selection in
+// the inactive colours (QWidgetTextControlPrivate::focusEvent, 6.4.2):
+// TTextBlock swallows that focus-out, so the selection stays as it was
+// while the menu is open.
+//
+// X errors seen by the application. Qt's xcb platform passes every event it
+// reads, errors (response type 0) included, to the native event filters
+// before it handles it, and prints no warning for an error a filter has
+// taken (QXcbConnection::handleXcbEvent,
+// src/plugins/platforms/xcb/qxcbconnection.cpp, 6.4.2). Relied on in
+// platform/windowwatch.cpp (TDestroyWatch), which takes the errors
+// about a window destroyed from outside.
+//
+// Qt's xcb platform writes
 // a window's icon text as _NET_WM_ICON_NAME only, not WM_ICON_NAME
 // (QXcbWindow::setWindowIconText, src/plugins/platforms/xcb/qxcbwindow.cpp,
 // 6.4.2), so x11window.h writes both.

@@ -34,7 +34,9 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
         if (kind == 0) {
-            // An error: those about the vanished window are expected.
+            // An error: those about the vanished window are expected, and
+            // taken here so that Qt does not warn of them (it shows the
+            // filters its errors first: qtinternals.h).
             const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
             return vanished_ != XCB_WINDOW_NONE && error->resource_id == vanished_;
         }

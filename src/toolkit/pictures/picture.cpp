@@ -13,14 +13,6 @@
 namespace zelvanor {
 namespace {
 
-QByteArray ResourceBytes(const QString& path, bool* found)
-{
-    const QResource resource(path);
-    *found = resource.isValid() && resource.data() != nullptr;
-    // Uncompressed data is handed out in place, without a copy.
-    return *found ? resource.uncompressedData() : QByteArray();
-}
-
 int DisplayDepth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -28,6 +20,20 @@ int DisplayDepth()
 }
 
 }  // namespace
+
+bool IsIconFile(QStringView name)
+{
+    return name.endsWith(u".ico");
+}
+
+std::optional<QByteArray> ResourceBytes(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.data() == nullptr)
+        return std::nullopt;
+    // Uncompressed data is handed out in place, without a copy.
+    return resource.uncompressedData();
+}
 
 QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional)
 {
@@ -60,26 +66,27 @@ QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional)
     return QRect(0, 0, width, height);
 }
 
-TPicture::TPicture(const QString& resource, double scale)
-    : name_(resource), icon_(resource.endsWith(QLatin1String(".ico"))), scale_(scale > 0 ? scale : 1.0)
+TPicture::TPicture(const QString& resource, double scale, QString vectorSource)
+    : TPicture(resource, QByteArray(), scale, std::move(vectorSource))
 {
-    bool found = false;
-    encoded_ = ResourceBytes(resource, &found);
-    if (!found)
+    if (std::optional<QByteArray> bytes = ResourceBytes(resource))
+        encoded_ = std::move(*bytes);
+    else
         Fail(QStringLiteral("no such built-in picture"));
 }
 
-TPicture::TPicture(QString name, QByteArray encoded, double scale)
+TPicture::TPicture(QString name, QByteArray encoded, double scale, QString vectorSource)
     : name_(std::move(name)),
       encoded_(std::move(encoded)),
-      icon_(name_.endsWith(QLatin1String(".ico"))),
+      vectorSource_(std::move(vectorSource)),
+      icon_(IsIconFile(name_)),
       scale_(scale > 0 ? scale : 1.0)
 {
 }
 
 void TPicture::EnsureHeaderRead()
 {
-    if (state_ != TPictureState::HeaderNotRead)
+    if (progress_.State != TPictureState::HeaderNotRead)
         return;
     QString error;
     if (icon_) {
@@ -91,7 +98,7 @@ void TPicture::EnsureHeaderRead()
         }
         iconEntry_ = entries[size_t(nearest)];
         size_ = iconEntry_->Size;
-        state_ = TPictureState::SizeKnown;
+        progress_ = {TPictureState::SizeKnown};
         return;
     }
     const QSize size = ReadJpegSize(encoded_, &error);
@@ -100,14 +107,14 @@ void TPicture::EnsureHeaderRead()
         return;
     }
     size_ = size;
-    state_ = TPictureState::SizeKnown;
+    progress_ = {TPictureState::SizeKnown};
 }
 
 void TPicture::Fail(const QString& why)
 {
-    if (state_ == TPictureState::Damaged)
+    if (progress_.State == TPictureState::Damaged)
         return;
-    state_ = TPictureState::Damaged;
+    progress_ = {TPictureState::Damaged};
     pixels_ = QImage();
     qCWarning(lcZelvanor, "the picture %s cannot be shown: %s", qUtf8Printable(name_), qUtf8Printable(why));
 }
@@ -124,7 +131,7 @@ void TPicture::EnsureDecoded()
     // picture's header is read by the decode itself.
     if (icon_)
         EnsureHeaderRead();
-    if ((state_ == TPictureState::Decoded && drawnAt_ == 1.0) || state_ == TPictureState::Damaged)
+    if (progress_.IsDrawnAt(1.0) || IsDamaged())
         return;
     QString error;
     QImage pixels = DecodeFile(&error);
@@ -133,23 +140,22 @@ void TPicture::EnsureDecoded()
         return;
     }
     pixels_ = std::move(pixels);
-    drawnAt_ = 1.0;
     // Decoded at full size: the pixels are the frame.
-    if (state_ == TPictureState::HeaderNotRead)
+    if (progress_.State == TPictureState::HeaderNotRead)
         size_ = pixels_.size();
-    state_ = TPictureState::Decoded;
+    progress_ = {TPictureState::Decoded, 1.0};
 }
 
 void TPicture::EnsureDrawnFor(double devicePixelRatio)
 {
     const double at = scale_ * devicePixelRatio;
-    if ((state_ == TPictureState::Decoded && drawnAt_ == at) || state_ == TPictureState::Damaged)
+    if (progress_.IsDrawnAt(at) || IsDamaged())
         return;
     EnsureHeaderRead();
-    if (state_ == TPictureState::Damaged)
+    if (IsDamaged())
         return;
     QString error;
-    QImage drawn = VectorPictureAt(name_, size_, at, &error);
+    QImage drawn = VectorPictureAt(vectorSource_, size_, at, &error);
     if (drawn.isNull()) {
         // Still there, if less sharp: its own pixels enlarged.
         qCWarning(lcZelvanor, "the picture %s is enlarged from its pixels: %s", qUtf8Printable(name_),
@@ -163,60 +169,52 @@ void TPicture::EnsureDrawnFor(double devicePixelRatio)
     }
     drawn.setDevicePixelRatio(devicePixelRatio);
     pixels_ = std::move(drawn);
-    drawnAt_ = at;
-    state_ = TPictureState::Decoded;
+    progress_ = {TPictureState::Decoded, at};
 }
 
 void TPicture::Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional)
 {
     const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    if (std::abs(scale_ * ratio - 1.0) > 1e-9) {
+    // At one device pixel per own pixel the file's own pixels are drawn as
+    // they are; at any other size, pixels drawn for that size.
+    const bool ownPixels = std::abs(scale_ * ratio - 1.0) <= 1e-9;
+    if (ownPixels)
+        EnsureDecoded();
+    else
         EnsureDrawnFor(ratio);
-        PaintLarger(painter, box, stretch, proportional);
+    if (pixels_.isNull() || box.isEmpty())
         return;
-    }
-    EnsureDecoded();
-    const QImage& pixels = pixels_;
-    if (pixels.isNull() || box.isEmpty())
-        return;
-    const QRect dest = PlacePicture(size_, box.size(), stretch, proportional).translated(box.topLeft());
-    if (icon_ || dest.size() == pixels.size()) {
-        // At its own size from the destination's corner, cut at the box's
-        // right and bottom edges.
-        const QRect shown = QRect(dest.topLeft(), pixels.size()) & box;
-        if (!shown.isEmpty())
-            painter.drawImage(shown.topLeft(), pixels, shown.translated(-dest.topLeft()));
-        return;
-    }
+    // The size of its pixels in the window's pixels (drawn larger, each on
+    // one device pixel); the rule places it by that size, or at its own
+    // pixels by its own size.
+    const QSizeF shown = pixels_.deviceIndependentSize();
+    const QSize drawn(qRound(shown.width()), qRound(shown.height()));
+    const QRect dest =
+        PlacePicture(ownPixels ? size_ : drawn, box.size(), stretch, proportional).translated(box.topLeft());
     if (dest.isEmpty())
         return;
+    if (icon_ || dest.size() == drawn) {
+        // At its size from the destination's corner, cut at the box's
+        // right and bottom edges: its own pixels by taking only the part
+        // that shows, pixels drawn larger by clipping.
+        if (ownPixels) {
+            const QRect part = QRect(dest.topLeft(), drawn) & box;
+            if (!part.isEmpty())
+                painter.drawImage(part.topLeft(), pixels_, part.translated(-dest.topLeft()));
+            return;
+        }
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        painter.drawImage(QPointF(dest.topLeft()), pixels_);
+        painter.restore();
+        return;
+    }
+    // Stretched into its place: smoothly where drawn larger.
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawImage(dest, pixels);
-    painter.restore();
-}
-
-// Drawn from its top-left corner at its size in the window's pixels, each
-// of its pixels on one device pixel, cut at the box's edges; the rule
-// places it by that size.
-void TPicture::PaintLarger(QPainter& painter, const QRect& box, bool stretch, bool proportional)
-{
-    const QImage& pixels = pixels_;
-    if (pixels.isNull() || box.isEmpty())
-        return;
-    const QSizeF shown = pixels.deviceIndependentSize();
-    const QSize size(qRound(shown.width()), qRound(shown.height()));
-    const QRect dest = PlacePicture(size, box.size(), stretch, proportional).translated(box.topLeft());
-    if (dest.isEmpty())
-        return;
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    if (icon_ || dest.size() == size) {
-        painter.drawImage(QPointF(dest.topLeft()), pixels);
-    } else {
+    if (!ownPixels)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(dest), pixels);
-    }
+    painter.drawImage(QRectF(dest), pixels_);
     painter.restore();
 }
 

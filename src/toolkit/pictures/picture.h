@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 #include "toolkit/pictures/icon.h"
@@ -19,6 +20,14 @@ namespace zelvanor {
 // top-left corner is the origin. Pictures are never centred.
 QRect PlacePicture(QSize picture, QSize box, bool stretch, bool proportional);
 
+// Whether a file's name says it is an icon file (".ico"); any other
+// picture file is a JPEG file.
+bool IsIconFile(QStringView name);
+
+// The bytes of a Qt resource, handed out in place where they are stored
+// uncompressed; none where there is no such resource (or it is a folder).
+std::optional<QByteArray> ResourceBytes(const QString& path);
+
 // How far a picture has got. A picture goes from HeaderNotRead to SizeKnown
 // (its header read) and on to Decoded (its pixels decoded), or straight from
 // HeaderNotRead to Decoded when its pixels are the first thing asked for.
@@ -28,20 +37,21 @@ enum class TPictureState { HeaderNotRead, SizeKnown, Decoded, Damaged };
 
 class TPicture {
 public:
-    // The picture behind a resource path (":/pictures/..."). A name ending
-    // in ".ico" is an icon file, any other a JPEG file. Nothing is read
-    // here (a missing resource makes the picture damaged at once).
+    // The picture behind a resource path. A name ending in ".ico" is an
+    // icon file, any other a JPEG file. Nothing is read here (a missing
+    // resource makes the picture damaged at once).
     //
     // It is drawn `scale` times as large as its own size, in a box scaled
     // by as much, and, where Qt scales the window, times the device pixel
     // ratio more, in device pixels. At exactly 1 in device pixels it is
     // decoded from its file and drawn pixel for pixel; at any other size it
-    // is drawn from its vector source (vectorpicture.h) at that size, so
-    // that it is sharp, or, where that fails, enlarged from its pixels with
+    // is drawn from its vector source (the resource path of its SVG twin or
+    // large rendering, vectorpicture.h) at that size, so that it is sharp,
+    // or, where there is none or that fails, enlarged from its pixels with
     // smoothing (with one warning).
-    explicit TPicture(const QString& resource, double scale = 1.0);
+    explicit TPicture(const QString& resource, double scale = 1.0, QString vectorSource = {});
     // The same for an encoded file held elsewhere; name is what reports use.
-    TPicture(QString name, QByteArray encoded, double scale = 1.0);
+    TPicture(QString name, QByteArray encoded, double scale = 1.0, QString vectorSource = {});
 
     TPicture(const TPicture&) = delete;
     TPicture& operator=(const TPicture&) = delete;
@@ -50,9 +60,9 @@ public:
     bool IsIcon() const { return icon_; }
     double Scale() const { return scale_; }
 
-    TPictureState State() const { return state_; }
-    bool IsDecoded() const { return state_ == TPictureState::Decoded; }
-    bool IsDamaged() const { return state_ == TPictureState::Damaged; }
+    TPictureState State() const { return progress_.State; }
+    bool IsDecoded() const { return progress_.State == TPictureState::Decoded; }
+    bool IsDamaged() const { return progress_.State == TPictureState::Damaged; }
 
     // Reads the header unless it has been read (or the pixels decoded):
     // the JPEG frame size, or the icon file's directory. Pages that are not
@@ -80,6 +90,15 @@ public:
     void Paint(QPainter& painter, const QRect& box, bool stretch, bool proportional);
 
 private:
+    // How far the picture has got, and, once its pixels are drawn, at how
+    // many device pixels per own pixel.
+    struct TProgress {
+        TPictureState State = TPictureState::HeaderNotRead;
+        double DrawnAt = 0;  // with Decoded only
+
+        bool IsDrawnAt(double at) const { return State == TPictureState::Decoded && DrawnAt == at; }
+    };
+
     // Makes the picture damaged and reports it, once (a warning in the
     // "zelvanor" logging category).
     void Fail(const QString& why);
@@ -87,15 +106,13 @@ private:
     void EnsureDrawnFor(double devicePixelRatio);
     // The file's own pixels, decoded.
     QImage DecodeFile(QString* error) const;
-    void PaintLarger(QPainter& painter, const QRect& box, bool stretch, bool proportional);
 
     QString name_;
     QByteArray encoded_;  // for a built-in picture, the program's own copy (not duplicated)
+    QString vectorSource_;
     bool icon_ = false;
     double scale_ = 1.0;
-    // The size, in device pixels per own pixel, the pixels are drawn at.
-    double drawnAt_ = 1.0;
-    TPictureState state_ = TPictureState::HeaderNotRead;
+    TProgress progress_;
     QSize size_{0, 0};
     std::optional<TIconEntry> iconEntry_;
     QImage pixels_;

@@ -1,15 +1,13 @@
 #include "toolkit/pictures/vectorpicture.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QResource>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
-#include "toolkit/pictures/icon.h"
-#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/picture.h"
 
 namespace zelvanor {
 namespace {
@@ -44,24 +42,6 @@ QImage ReadPpm(QByteArrayView data)
     return image;
 }
 
-QByteArray ResourceData(const QString& path)
-{
-    const QResource resource(path);
-    if (!resource.isValid())
-        return {};
-    return resource.uncompressedData();
-}
-
-// The size a built-in picture is placed by at scale 1.
-QSize OwnSize(const QByteArray& encoded, bool icon, QString* error)
-{
-    if (!icon)
-        return ReadJpegSize(encoded, error);
-    const std::vector<TIconEntry> entries = ReadIconDirectory(encoded, error);
-    const int nearest = NearestIconEntry(entries);
-    return nearest < 0 ? QSize() : entries[std::size_t(nearest)].Size;
-}
-
 void SetError(QString* error, const QString& text)
 {
     if (error)
@@ -78,19 +58,6 @@ QImage OnWhite(const QImage& image, QSize size)
 }
 
 }  // namespace
-
-QString VectorSourceOf(const QString& pictureResource)
-{
-    static const QString prefix = QStringLiteral(":/pictures/");
-    if (!pictureResource.startsWith(prefix))
-        return {};
-    const QFileInfo file(pictureResource);
-    const QString base = file.completeBaseName();
-    // Icons have a large rendering, pictures an SVG twin.
-    const QString source = file.suffix() == QLatin1String("ico") ? QStringLiteral(":/vectors/%1.ppm").arg(base)
-                                                                  : QStringLiteral(":/vectors/%1.svg").arg(base);
-    return QResource(source).isValid() ? source : QString();
-}
 
 QSize ScaledPictureSize(QSize own, double scale)
 {
@@ -129,31 +96,19 @@ QImage RenderVectorSource(QByteArrayView source, QSize size, QString* error)
     return OnWhite(drawn, size);
 }
 
-QImage VectorPictureAt(const QString& pictureResource, double scale, QString* error)
-{
-    if (VectorSourceOf(pictureResource).isEmpty()) {
-        SetError(error, QStringLiteral("%1 has no vector source").arg(pictureResource));
-        return {};
-    }
-    const QByteArray encoded = ResourceData(pictureResource);
-    const QSize own = OwnSize(encoded, pictureResource.endsWith(QLatin1String(".ico")), error);
-    if (!own.isValid() || own.isEmpty())
-        return {};
-    return VectorPictureAt(pictureResource, own, scale, error);
-}
-
-QImage VectorPictureAt(const QString& pictureResource, QSize own, double scale, QString* error)
+QImage VectorPictureAt(const QString& vectorSource, QSize own, double scale, QString* error)
 {
     if (!(scale > 0)) {
         SetError(error, QStringLiteral("no picture at scale %1").arg(scale));
         return {};
     }
-    const QString sourcePath = VectorSourceOf(pictureResource);
-    if (sourcePath.isEmpty()) {
-        SetError(error, QStringLiteral("%1 has no vector source").arg(pictureResource));
+    const std::optional<QByteArray> source = vectorSource.isEmpty() ? std::nullopt : ResourceBytes(vectorSource);
+    if (!source) {
+        SetError(error, vectorSource.isEmpty() ? QStringLiteral("no vector source")
+                                               : QStringLiteral("no vector source at %1").arg(vectorSource));
         return {};
     }
-    return RenderVectorSource(ResourceData(sourcePath), ScaledPictureSize(own, scale), error);
+    return RenderVectorSource(*source, ScaledPictureSize(own, scale), error);
 }
 
 }  // namespace zelvanor

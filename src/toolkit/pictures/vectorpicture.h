@@ -19,27 +19,21 @@
 
 namespace zelvanor {
 
-// The resource path of a built-in picture's vector source, for the
-// picture's own resource path (":/pictures/emif03-sim.jpg" gives
-// ":/vectors/emif03-sim.svg", ":/pictures/about-emblem.ico" gives
-// ":/vectors/about-emblem.ppm"); empty for a picture without one.
-QString VectorSourceOf(const QString& pictureResource);
-
 // The size a picture of the given own size is drawn at, at a scale: each
 // side the scale times as long, rounded to the nearest pixel, at least 1.
 // A box scaled by the same factor so cuts off the same strips of the
 // picture as at scale 1.
 QSize ScaledPictureSize(QSize own, double scale);
 
-// A built-in picture at a scale, drawn from its vector source: opaque
-// (QImage::Format_RGB32), ScaledPictureSize(own size, scale) large, where
-// the own size is the JPEG's frame or, for an icon, the 32x32 image it
-// draws. A null image, with the reason in *error, when the picture has no
-// vector source, the scale is not above 0, or the source cannot be read
+// A picture at a scale, drawn from its vector source (the path of a Qt
+// resource holding an SVG document or a large rendering; which picture has
+// which source is the program's to say): opaque (QImage::Format_RGB32),
+// ScaledPictureSize(own, scale) large, where own is the size the picture
+// is placed by at scale 1 (the JPEG's frame or, for an icon, the 32x32
+// image it draws). A null image, with the reason in *error, when there is
+// no such source, the scale is not above 0, or the source cannot be read
 // or drawn.
-QImage VectorPictureAt(const QString& pictureResource, double scale, QString* error = nullptr);
-// The same for a picture whose own size is known already.
-QImage VectorPictureAt(const QString& pictureResource, QSize own, double scale, QString* error = nullptr);
+QImage VectorPictureAt(const QString& vectorSource, QSize own, double scale, QString* error = nullptr);
 
 // Draws a vector source so that it fills an image of the given size, on
 // white: an SVG document is drawn at that size; a large raster image (a

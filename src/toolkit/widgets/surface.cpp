@@ -82,7 +82,7 @@ void TSurface::AddPicture(TPictureItem picture)
     item.Kind = TPaintedItem::TKind::Picture;
     item.Name = std::move(picture.Name);
     item.Rect = picture.Box;
-    item.Picture = std::make_unique<TPicture>(picture.Resource, picture.Scale);
+    item.Picture = std::make_unique<TPicture>(picture.Resource, picture.Scale, std::move(picture.VectorSource));
     item.Stretch = picture.Stretch;
     item.Proportional = picture.Proportional;
     item.Description = std::move(picture.Description);

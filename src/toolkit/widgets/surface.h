@@ -35,7 +35,8 @@ struct TCaptionItem {
 struct TPictureItem {
     QString Name;
     QRect Box;          // in surface coordinates
-    QString Resource;   // the encoded picture (":/pictures/...")
+    QString Resource;      // the encoded picture, a Qt resource path
+    QString VectorSource;  // for drawing it at other scales (none: enlarged from its pixels)
     // How much larger than its own size the picture is drawn, with its box
     // scaled by as much (the window's scale); times the device pixel ratio
     // where Qt scales the window.

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QFocusEvent>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -14,82 +13,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextFrame>
 #include <QTextLayout>
 #include <QtMath>
-#include <utility>
-#include <vector>
 
 #include "platform/qtinternals.h"
 
-
 namespace zelvanor {
-
-int TTextBlock::DefaultMargin(const QFont& font)
-{
-    // The blocks of a window share one font, measured once. The cache holds
-    // the font's key, not the font: a font kept past the application would
-    // keep its font engine alive.
-    static std::vector<std::pair<QString, int>> measured;
-    const QString key = font.key();
-    for (const auto& [known, margin] : measured)
-        if (known == key)
-            return margin;
-    // The average width of the Latin letters, rounded as the platform does.
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const QFontMetrics metrics(font);
-    const int average = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    measured.emplace_back(key, average / 2);
-    return average / 2;
-}
-
-TTextElement* TextOf(QWidget* widget)
-{
-    return dynamic_cast<TTextElement*>(widget);
-}
-
-int SetUpTextDocument(QTextDocument& doc, const TTextContent& content, QPaintDevice* device)
-{
-    const QFont& font = content.Font;
-    const TLineMetrics line = LineMetricsOf(font);
-    const int pitch = content.Pitch > 0 ? content.Pitch : line.Height;
-
-    // The document is given its font, margins and line format while it is
-    // still empty, and its text last, so that nothing is laid out twice.
-    doc.documentLayout()->setPaintDevice(device);
-    doc.setUndoRedoEnabled(false);
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(0);
-    QTextOption option = doc.defaultTextOption();
-    option.setWrapMode(content.Wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    doc.setDefaultTextOption(option);
-
-    // Qt puts a fixed-height line's baseline where it likes (its 4/5 rule,
-    // qtinternals.h); the top margin moves it to where the classic text box
-    // has it, line.Ascent below the line's top.
-    const qreal top = line.Ascent - qtinternals::FixedHeightBaseline(pitch, QFontMetricsF(font));
-    const int margin = TTextBlock::DefaultMargin(font);
-    QTextFrameFormat root = doc.rootFrame()->frameFormat();
-    root.setTopMargin(qMax<qreal>(top, 0));
-    root.setLeftMargin(margin);
-    root.setRightMargin(margin);
-    // Room below the last line, so that scrolling by whole lines can always
-    // bring the last line fully into view.
-    root.setBottomMargin(pitch);
-    doc.rootFrame()->setFrameFormat(root);
-
-    // Lines sit one line height apart whatever the font reports. Every line
-    // break of the text starts a block in the format of the one it ends, so
-    // the first block's format reaches them all.
-    QTextCursor cursor(&doc);
-    QTextBlockFormat format;
-    format.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
-    cursor.mergeBlockFormat(format);
-    cursor.insertText(content.Text);
-
-    doc.setModified(false);
-    return pitch;
-}
 
 TTextBlock::TTextBlock(const TTextContent& content, const QRect& geometry, QWidget* parent)
     : QTextEdit(parent), colour_(content.Colour)
@@ -193,7 +122,8 @@ void TTextBlock::paintEvent(QPaintEvent* event)
 // colour within that fill; the block fills whole lines under the text and
 // draws the selected text again where the control's fill does not reach.
 // How far across each line the control takes the selection is read from
-// its own drawing of the selection.
+// its own drawing of the selection, redrawn here as the control draws it
+// (a Qt internal, listed in qtinternals.h).
 TTextBlock::TSelectionFill TTextBlock::SelectionFill() const
 {
     const QTextCursor cursor = textCursor();
@@ -316,7 +246,8 @@ void TTextBlock::focusInEvent(QFocusEvent* event)
 void TTextBlock::focusOutEvent(QFocusEvent* event)
 {
     // The block keeps the focus while its own context menu is open, so the
-    // selection that Copy acts on stays in view.
+    // selection that Copy acts on stays in view: the text control never
+    // hears of this focus-out (qtinternals.h).
     if (event->reason() == Qt::PopupFocusReason) {
         event->accept();
         return;

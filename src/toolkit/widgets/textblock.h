@@ -5,7 +5,7 @@
 //
 // A text block on a page that takes no input is only ever drawn; it is a
 // TTextView (toolkit/widgets/textview.h) instead, which lays out and draws its
-// text the same way from the same document set-up.
+// text the same way from the same document set-up (toolkit/widgets/textlayout.h).
 #pragma once
 
 #include <QFont>
@@ -14,59 +14,9 @@
 
 #include "toolkit/look/colours.h"
 #include "toolkit/look/font.h"
-
-class QPaintDevice;
-class QTextDocument;
+#include "toolkit/widgets/textlayout.h"
 
 namespace zelvanor {
-
-// What a text block shows: its text (lines separated by line breaks), in
-// a colour and a font, one line every Pitch pixels (0: one line of the
-// font), wrapped at word boundaries where a line is wider than the block,
-// or, with Wrap false, each line of the text on one line, cut at the
-// block's right edge if it does not fit.
-struct TTextContent {
-    QString Text;
-    TInk Colour;
-    QFont Font;
-    int Pitch = 0;
-    bool Wrap = true;
-};
-
-// What every text block offers, whichever widget shows it.
-class TTextElement {
-public:
-    virtual ~TTextElement() = default;
-
-    // The text the block holds.
-    virtual QString Text() const = 0;
-    // The document the text is laid out and drawn from; a view makes it
-    // when it is first needed.
-    virtual QTextDocument* TextDocument() = 0;
-    // The distance between two lines of text.
-    virtual int LinePitch() const = 0;
-
-    // The name of the caption on the block's surface that introduces it
-    // (empty: none); assistive technology names the block after it.
-    const QString& LabelName() const { return labelName_; }
-    void SetLabelName(const QString& captionName) { labelName_ = captionName; }
-
-private:
-    QString labelName_;
-};
-
-// The text block that a widget is, or none.
-TTextElement* TextOf(QWidget* widget);
-
-// Makes an empty document show a text as every text block shows it: in
-// the content's font, wrapped at word boundaries (unless the content says
-// not to), one line every content.Pitch pixels (by default one line of the
-// font, LineMetricsOf(font).Height) with the first baseline
-// LineMetricsOf(font).Ascent below the top, inset left and right by the
-// classic inner margin, laid out for the device the text is drawn on.
-// Returns the line pitch. The width to wrap at is the document's page
-// width, set by whoever shows it.
-int SetUpTextDocument(QTextDocument& doc, const TTextContent& content, QPaintDevice* device);
 
 class TTextBlock : public QTextEdit, public TTextElement {
     Q_OBJECT
@@ -76,11 +26,6 @@ public:
 
     QString Text() const override { return toPlainText(); }
     QTextDocument* TextDocument() override { return document(); }
-
-    // The inner margin, left and right, of a multi-line text box in a font:
-    // half the font's average character width, as the platform's text box
-    // sets it for an outline font.
-    static int DefaultMargin(const QFont& font);
 
     int LinePitch() const override { return pitch_; }
 

@@ -6,7 +6,6 @@
 #include <QTextDocument>
 
 #include "toolkit/look/colours.h"
-#include "toolkit/look/font.h"
 
 namespace zelvanor {
 
@@ -44,7 +43,7 @@ QTextDocument* TTextView::TextDocument()
 
 int TTextView::LinePitch() const
 {
-    return content_.Pitch > 0 ? content_.Pitch : LineMetricsOf(content_.Font).Height;
+    return LinePitchOf(content_);
 }
 
 void TTextView::paintEvent(QPaintEvent* event)

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "toolkit/widgets/textblock.h"
+#include "toolkit/widgets/textlayout.h"
 
 namespace zelvanor {
 
