@@ -126,11 +126,6 @@ TInk InkOf(TColour colour)
     }
 }
 
-QColor ColourOf(TColour colour)
-{
-    return InkOf(colour).Resolve();
-}
-
 Qt::CursorShape CursorOf(TCursorKind cursor)
 {
     switch (cursor) {
@@ -162,11 +157,6 @@ TTextContent TextContentOf(const TPageElement& e, const QFont& font, const TScal
             .Font = font,
             .Pitch = scale.LinePitch(),
             .Wrap = scale.IsIdentity()};
-}
-
-TTextContent TextContentOf(const TPageElement& e, const TScale& scale)
-{
-    return TextContentOf(e, ElementFont(scale), scale);
 }
 
 TCaptionItem CaptionItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)

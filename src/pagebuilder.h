@@ -36,8 +36,6 @@ QString JoinedText(const TLines& lines);
 // The colour a named colour of the page data is drawn in: a fixed colour,
 // or the desktop colour (the application palette's role) it stands for.
 TInk InkOf(TColour colour);
-// That colour now.
-QColor ColourOf(TColour colour);
 
 // The mouse pointer's shape for a cursor kind of the page data.
 Qt::CursorShape CursorOf(TCursorKind cursor);
@@ -50,11 +48,10 @@ QFont ElementFont(const TScale& scale);
 QRect PlaceOf(const TPageElement& element, const TScale& scale);
 
 // What a text block of the page data shows, at the window's scale: its
-// lines in the element font, one every line pitch; scaled, each line of
-// the data stays one line (not wrapped again), so the block shows the
-// lines it shows at 96 ppi.
-TTextContent TextContentOf(const TPageElement& element, const TScale& scale);
-// The same in a font already made (a page's text blocks share one).
+// lines in the element font made for that scale (a page's text blocks
+// share one), one every line pitch; scaled, each line of the data stays
+// one line (not wrapped again), so the block shows the lines it shows at
+// 96 ppi.
 TTextContent TextContentOf(const TPageElement& element, const QFont& font, const TScale& scale);
 
 // Called with the handler an element names, when it is clicked.
