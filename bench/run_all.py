@@ -102,11 +102,17 @@ def outside_figure(build, runs):
     ok, lines = True, []
     for dpi in (96, 144):
         env = dict(os.environ, DPI=str(dpi)) if dpi != 96 else {k: v for k, v in os.environ.items() if k != "DPI"}
-        out = subprocess.run([probe, os.path.join(build, "zelvanor"), str(runs)], env=env, capture_output=True,
-                             text=True, check=True).stdout
-        ratio = re.search(r"start-up ratio ([0-9.]+), memory ([-+0-9.]+) MiB", out)
-        if not ratio:
-            raise RuntimeError(f"the start-up probe printed no ratio:\n{out}")
+        # The probe gives up on a whole series when one run's drawing is not
+        # seen (it can miss a drawing made before it watches the window):
+        # such a series is measured again.
+        for _ in range(3):
+            out = subprocess.run([probe, os.path.join(build, "zelvanor"), str(runs)], env=env,
+                                 capture_output=True, text=True).stdout
+            ratio = re.search(r"start-up ratio ([0-9.]+), memory ([-+0-9.]+) MiB", out)
+            if ratio:
+                break
+        else:
+            raise RuntimeError(f"the start-up probe printed no ratio at {dpi} ppi:\n{out}")
         r, mib = float(ratio.group(1)), float(ratio.group(2))
         good = r <= OUTSIDE_RATIO_TARGET and mib <= OUTSIDE_MEMORY_TARGET_MIB
         ok &= good
