@@ -2,12 +2,15 @@
 // been painted, in-process on the offscreen platform.
 //
 // One benchmark per list entry. Every sample runs in a fresh main window,
-// so each page is measured at its first paint (its picture decoded, its
-// text blocks laid out for the first time): the window is built, shown and
-// painted, the entry above is selected and painted (the way a user walks
-// down the list), and then the timed step selects the entry and delivers
-// the posted events, which paint the window's changed parts. The page must
-// have received its paint event by then, or the sample is an error.
+// so each page is measured at its first switch to it: built then (the
+// window builds only the About page before it is first shown), its picture
+// decoded, its text blocks laid out for the first time. The window is
+// built, shown and painted, the entry above is selected and painted (the
+// way a user walks down the list), and then the timed step selects the
+// entry and delivers the posted events, which build the page and paint the
+// window's changed parts. The page must have received its paint event by
+// then, or the sample is an error. The counter "built" tells whether the
+// page was built within the timed step (1), or already (the About page, 0).
 //
 // Run with --benchmark_repetitions=N; bench/run-all.sh pools the samples
 // of all entries for the median.
@@ -27,6 +30,7 @@
 #include "app/startup.h"
 #include "platform/application.h"
 #include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 
 using namespace zelvanor;
@@ -93,7 +97,9 @@ void BM_SelectEntry(benchmark::State& state)
             SettleFully();
         }
         TPaintCount watch;
-        QWidget* page = form->Page(position);
+        // The page as the control holds it, not built by asking for it.
+        auto* page = static_cast<TPage*>(form->PageControl1->Page(position));
+        const bool builtBefore = page->Built();
         page->installEventFilter(&watch);
 
         const auto start = std::chrono::steady_clock::now();
@@ -105,7 +111,12 @@ void BM_SelectEntry(benchmark::State& state)
             state.SkipWithError("the selected page was not shown and painted");
             return;
         }
+        if (!page->Built()) {
+            state.SkipWithError("the selected page was not built");
+            return;
+        }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.counters["built"] = builtBefore ? 0 : 1;
     }
 }
 

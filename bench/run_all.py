@@ -12,12 +12,17 @@ and start-up with and without a session bus.
    first paint in a fresh window (bench_browse).
 4. Start-up with a session bus and without one (bench/session_bus.py), a
    figure without a target.
+5. Start-up measured from outside the program, at 96 and at 144 ppi: the
+   shared probe (startup-ratio.sh; ZELVANOR_STARTUP_PROBE, else
+   ../shared/probes/ beside the source tree) runs the program until the X
+   server has received its first drawing, against a bare Qt window.
 Exits with 1 when a target is missed.
 """
 
 import argparse
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -28,6 +33,8 @@ import startup  # noqa: E402
 
 DECODE_TARGET = 1.10
 BROWSE_TARGET_MS = 2.0
+OUTSIDE_RATIO_TARGET = 1.10
+OUTSIDE_MEMORY_TARGET_MIB = 8.0
 
 
 def google_benchmark(binary, *flags):
@@ -66,13 +73,54 @@ def browse_figure(build, repetitions):
         pages.setdefault(page, []).append(to_ms(b))
     samples = [t for times in pages.values() for t in times]
     median = statistics.median(samples)
-    ok = median < BROWSE_TARGET_MS
     worst = max(pages, key=lambda p: statistics.median(pages[p]))
+    # Every page's first switch, the page built then, stays under the target.
+    ok = statistics.median(pages[worst]) < BROWSE_TARGET_MS
     lines = [f"browsing, list selection until the page is painted ({repetitions} fresh windows per entry, "
-             f"every page at its first paint): median {median:.2f} ms (target < {BROWSE_TARGET_MS:.0f} ms) "
+             f"every page at its first switch, built then): median {median:.2f} ms, slowest entry "
+             f"{worst} {statistics.median(pages[worst]):.2f} ms (target < {BROWSE_TARGET_MS:.0f} ms for every entry) "
              f"{'OK' if ok else 'MISSED'}",
-             "    per entry (median ms): " + ", ".join(f"{p} {statistics.median(t):.2f}" for p, t in pages.items()),
-             f"    slowest entry: {worst}"]
+             "    first switch per entry (median ms): "
+             + ", ".join(f"{p} {statistics.median(t):.2f}" for p, t in pages.items())]
+    return ok, lines
+
+
+def startup_probe():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for candidate in (os.environ.get("ZELVANOR_STARTUP_PROBE"),
+                      os.path.join(here, "..", "..", "shared", "probes", "startup-ratio.sh")):
+        if candidate and os.path.isfile(candidate):
+            return os.path.abspath(candidate)
+    return None
+
+
+def outside_figure(build, runs):
+    probe = startup_probe()
+    if not probe:
+        return True, ["start-up from outside: the shared probe startup-ratio.sh was not found "
+                      "(set ZELVANOR_STARTUP_PROBE); not measured"]
+    ok, lines = True, []
+    for dpi in (96, 144):
+        env = dict(os.environ, DPI=str(dpi)) if dpi != 96 else {k: v for k, v in os.environ.items() if k != "DPI"}
+        # The probe gives up on a whole series when one run's drawing is not
+        # seen (it can miss a drawing made before it watches the window):
+        # such a series is measured again.
+        for _ in range(3):
+            out = subprocess.run([probe, os.path.join(build, "zelvanor"), str(runs)], env=env,
+                                 capture_output=True, text=True).stdout
+            ratio = re.search(r"start-up ratio ([0-9.]+), memory ([-+0-9.]+) MiB", out)
+            if ratio:
+                break
+        else:
+            raise RuntimeError(f"the start-up probe printed no ratio at {dpi} ppi:\n{out}")
+        r, mib = float(ratio.group(1)), float(ratio.group(2))
+        good = r <= OUTSIDE_RATIO_TARGET and mib <= OUTSIDE_MEMORY_TARGET_MIB
+        ok &= good
+        first = out.strip().splitlines()[0]
+        lines.append(f"start-up from outside at {dpi} ppi ({runs} interleaved runs, until the X server has the "
+                     f"first drawing): ratio {r:.3f} (target <= {OUTSIDE_RATIO_TARGET}), memory {mib:+.1f} MiB "
+                     f"(target <= +{OUTSIDE_MEMORY_TARGET_MIB:.0f}) {'OK' if good else 'MISSED'}")
+        lines.append(f"    {first}")
     return ok, lines
 
 
@@ -95,7 +143,8 @@ def main():
     for figure in (lambda: startup.report(startup.measure(args.build, args.runs, args.offscreen)),
                    lambda: decode_figure(args.build, args.repetitions),
                    lambda: browse_figure(args.build, args.repetitions),
-                   lambda: session_bus_figure(args.build, max(5, args.runs // 2))):
+                   lambda: session_bus_figure(args.build, max(5, args.runs // 2)),
+                   lambda: outside_figure(args.build, args.runs)):
         ok, lines = figure()
         all_ok &= ok
         print("\n".join(lines), flush=True)

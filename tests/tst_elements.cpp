@@ -118,7 +118,7 @@ int CountInk(const QImage& image, const QRect& rect, const QColor& background)
 
 QColor Face()
 {
-    return ColourOf(TColour::clBtnFace);
+    return InkOf(TColour::clBtnFace).Resolve();
 }
 
 // Changes the application's palette as the desktop does while the program
@@ -466,7 +466,7 @@ void TestElements::captionBoxIsOpaqueWithTrailingSpace()
     QCOMPARE(box.width(), QFontMetrics(font).horizontalAdvance(QStringLiteral("Применяется: ")));
     QVERIFY(box.width() > QFontMetrics(font).horizontalAdvance(QStringLiteral("Применяется:")));
     const QImage image = Grab(&surface);
-    const QColor green = ColourOf(TColour::clGreen);
+    const QColor green = InkOf(TColour::clGreen).Resolve();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = Pixel(image, x, y);
@@ -495,7 +495,7 @@ void TestElements::captionBaseline()
     surface.resize(60, 13);
     surface.AddCaption(CaptionItemOf(korpus, {}, {}));
     const QImage image = Grab(&surface);
-    const QColor green = ColourOf(TColour::clGreen);
+    const QColor green = InkOf(TColour::clGreen).Resolve();
     QList<int> inkRows;
     for (int y = 0; y < 13; ++y)
         if (CountColour(image, QRect(0, y, 40, 1), green) > 0)
@@ -519,7 +519,7 @@ void TestElements::captionGrowsKeepingLeftEdge()
     const QRect before = box->Item("LbCopied1")->Rect;
     QCOMPARE(before.topLeft(), QPoint(95, 22));
     QCOMPARE(before.width(), QFontMetrics(box->CaptionFont(*box->Item("LbCopied1"))).horizontalAdvance(u'-'));
-    const QColor lime = ColourOf(TColour::clLime);
+    const QColor lime = InkOf(TColour::clLime).Resolve();
     QVERIFY(CountColour(Grab(box), QRect(before.right() + 1, 22, 100, 13), lime) == 0);
 
     form_->Label_wmrClick();
@@ -567,7 +567,7 @@ void TestElements::ampersandRule()
         const QRect box = TSurface::CaptionRect(0, 0, text, font);
         painter.fillRect(box, Face());
         painter.setFont(font);
-        painter.setPen(ColourOf(TColour::clWindowText));
+        painter.setPen(InkOf(TColour::clWindowText).Resolve());
         DrawTextLine(painter, box, shown, false);
         if (underlined >= 0) {
             QFont underline = font;
@@ -740,8 +740,8 @@ void TestElements::textViewDrawsAsTextBlock()
     viewElement.Left = 2 + width + 10;
     QWidget host;
     host.resize(2 * width + 30, height + 10);
-    auto* block = new TTextBlock(TextContentOf(blockElement, scale), PlaceOf(blockElement, scale), &host);
-    auto* view = new TTextView(TextContentOf(viewElement, scale), PlaceOf(viewElement, scale), &host);
+    auto* block = new TTextBlock(TextContentOf(blockElement, ElementFont(scale), scale), PlaceOf(blockElement, scale), &host);
+    auto* view = new TTextView(TextContentOf(viewElement, ElementFont(scale), scale), PlaceOf(viewElement, scale), &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCOMPARE(view->size(), block->size());
@@ -750,7 +750,7 @@ void TestElements::textViewDrawsAsTextBlock()
     const QImage drawn = Grab(view);
     QCOMPARE(drawn, Grab(block));
     const int ink = CountInk(drawn, drawn.rect(), Face());
-    QCOMPARE(ink, CountColour(drawn, drawn.rect(), ColourOf(TColour(colour))));
+    QCOMPARE(ink, CountColour(drawn, drawn.rect(), InkOf(TColour(colour)).Resolve()));
     QCOMPARE(ink > 20, !lines.isEmpty());
 }
 
@@ -804,7 +804,7 @@ void TestElements::wordWrapPushesParagraphsDown()
                          .Height = 80, .Lines = {kLines}};
     QWidget host;
     host.resize(100, 100);
-    const TTextContent content = TextContentOf(e, {});
+    const TTextContent content = TextContentOf(e, ElementFont({}), {});
     QWidget* widget = view ? static_cast<QWidget*>(new TTextView(content, PlaceOf(e, {}), &host))
                            : new TTextBlock(content, PlaceOf(e, {}), &host);
     host.show();
@@ -842,7 +842,7 @@ void TestElements::memo41ScrollsByWholeLines()
     {
         QPainter painter(&word);
         painter.setFont(memo->font());
-        painter.setPen(ColourOf(TColour::clWindowText));
+        painter.setPen(InkOf(TColour::clWindowText).Resolve());
         DrawTextLine(painter, word.rect(), QStringLiteral("мкГн"), false);
     }
     const int wordInk = CountInk(word, word.rect(), face);
@@ -1162,7 +1162,7 @@ void TestElements::selectionFillsWholeLines()
 
     const QColor fill = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
     const QColor fillText = QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
-    const QColor ink = ColourOf(ElementByName(memo->objectName().toStdString())->FontColor);
+    const QColor ink = InkOf(ElementByName(memo->objectName().toStdString())->FontColor).Resolve();
     const int pitch = memo->LinePitch();
     QCOMPARE(pitch, 13);
     const auto xOf = [&](int position) {
@@ -1388,7 +1388,7 @@ void TestElements::groupBoxFrame()
     auto* box = qobject_cast<TGroupBox*>(Element("GroupBox3"));
     QCOMPARE(box->size(), QSize(249, 87));
     const QImage image = Grab(box);
-    const QColor lit = ColourOf(TColour::clBtnHighlight), shaded = ColourOf(TColour::clBtnShadow);
+    const QColor lit = InkOf(TColour::clBtnHighlight).Resolve(), shaded = InkOf(TColour::clBtnShadow).Resolve();
 
     QImage expected(image.size(), QImage::Format_RGB32);
     expected.fill(Face());
@@ -1427,7 +1427,7 @@ void TestElements::groupBoxFrame()
     QCOMPARE(Pixel(image, 7, 5), shaded);
     QCOMPARE(Pixel(image, captionBox.right() + 1, 5), shaded);
     QCOMPARE(Pixel(image, captionBox.right() + 1, 6), lit);
-    QVERIFY(CountColour(image, captionBox, ColourOf(TColour::clWindowText)) > 50);
+    QVERIFY(CountColour(image, captionBox, InkOf(TColour::clWindowText).Resolve()) > 50);
     // The children are placed in the box's own coordinates.
     QCOMPARE(box->Item("Label_wmr")->Rect.topLeft(), QPoint(9, 22));
 }
@@ -1552,8 +1552,8 @@ void TestElements::disabledPageDrawsLikeEnabled()
     QVERIFY(enabled->findChildren<TTextView*>().isEmpty());
     const QImage drawn = Grab(disabled);
     QCOMPARE(drawn, Grab(enabled));
-    QVERIFY(CountColour(drawn, drawn.rect(), ColourOf(TColour::clGreen)) > 100);
-    QVERIFY(CountColour(drawn, drawn.rect(), ColourOf(TColour::clWindowText)) > 100);
+    QVERIFY(CountColour(drawn, drawn.rect(), InkOf(TColour::clGreen).Resolve()) > 100);
+    QVERIFY(CountColour(drawn, drawn.rect(), InkOf(TColour::clWindowText).Resolve()) > 100);
 }
 
 void TestElements::disabledPageRefusesInput_data()
@@ -1671,9 +1671,9 @@ void TestElements::fixedColours_data()
     QTest::newRow("Memo46 clMaroon") << kTk65600b << "Memo46" << QColor(128, 0, 0);
     QTest::newRow("LbCopied1 clLime") << kAbout << "LbCopied1" << QColor(0, 255, 0);
     QTest::newRow("Label_sms2wmr clBlue") << kAbout << "Label_sms2wmr" << QColor(0, 0, 255);
-    QTest::newRow("Label56 clHotLight") << kAbout << "Label56" << ColourOf(TColour::clHotLight);
-    QTest::newRow("Label24 clWindowText") << 0 << "Label24" << ColourOf(TColour::clWindowText);
-    QTest::newRow("Memo1 clWindowText") << 0 << "Memo1" << ColourOf(TColour::clWindowText);
+    QTest::newRow("Label56 clHotLight") << kAbout << "Label56" << InkOf(TColour::clHotLight).Resolve();
+    QTest::newRow("Label24 clWindowText") << 0 << "Label24" << InkOf(TColour::clWindowText).Resolve();
+    QTest::newRow("Memo1 clWindowText") << 0 << "Memo1" << InkOf(TColour::clWindowText).Resolve();
 }
 
 // Text is drawn in its element's colour, and only in that colour and the
@@ -1714,7 +1714,7 @@ void TestElements::paletteChangeShows()
     changed.setColor(QPalette::Light, light);
     changed.setColor(QPalette::Dark, dark);
     ChangeDesktopPalette(changed);
-    QCOMPARE(ColourOf(TColour::clBtnFace), face);
+    QCOMPARE(InkOf(TColour::clBtnFace).Resolve(), face);
 
     ShowPage(kAbout);
     QImage about = Grab(form_->Page(kAbout));
@@ -1735,7 +1735,7 @@ void TestElements::paletteChangeShows()
     // and after it.
     ChangeDesktopPalette(classic);
     ShowPage(0);
-    QVERIFY(CountColour(Grab(Element("Memo3")), QRect(0, 0, 225, 58), ColourOf(TColour::clWindowText)) > 20);
+    QVERIFY(CountColour(Grab(Element("Memo3")), QRect(0, 0, 225, 58), InkOf(TColour::clWindowText).Resolve()) > 20);
     ChangeDesktopPalette(changed);
     const QImage view = Grab(Element("Memo3"));
     QCOMPARE(Pixel(view, 220, 56), face);
@@ -1818,11 +1818,11 @@ void TestElements::listLook()
     QCOMPARE(Pixel(image, w - 1, h - 1), white);
     QCOMPARE(Pixel(image, w - 1, 1), white);
     QCOMPARE(Pixel(image, w - 2, h - 2), Face());
-    QCOMPARE(Pixel(image, 2, 2), ColourOf(TColour::clWindow));
+    QCOMPARE(Pixel(image, 2, 2), InkOf(TColour::clWindow).Resolve());
     // The first entry's letters stand on the classic baseline.
     QList<int> inkRows;
     for (int y = 2; y < 15; ++y)
-        if (CountColour(image, QRect(2, y, 60, 1), ColourOf(TColour::clWindowText)) > 0)
+        if (CountColour(image, QRect(2, y, 60, 1), InkOf(TColour::clWindowText).Resolve()) > 0)
             inkRows << y - 2;
     QCOMPARE(inkRows.first(), 3);
     QCOMPARE(inkRows.last(), 10);

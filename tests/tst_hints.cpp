@@ -127,8 +127,8 @@ void TestHints::hintWindowLook()
     QVERIFY(THintWindow::SizeFor(QStringLiteral("click to copy!")).width() > size.width());
 
     const QImage image = window.grab().toImage();
-    const QColor ink = ColourOf(TColour::clInfoText);
-    const QColor paper = ColourOf(TColour::clInfoBk);
+    const QColor ink = InkOf(TColour::clInfoText).Resolve();
+    const QColor paper = InkOf(TColour::clInfoBk).Resolve();
     QCOMPARE(paper, QColor(0xFF, 0xFF, 0xE1));
     // The border all round, the tooltip background inside it.
     for (const QPoint p : {QPoint(0, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
@@ -538,7 +538,7 @@ void TestHints::hintScalesWithItsWindow()
     QCOMPARE(HintTopLeft(), form_->mapToGlobal(p) + QPoint(0, kStandardPointerDrop));
     // Its text fills the taller line: ink below the 96-ppi window's line.
     const QImage image = window->grab().toImage();
-    const QColor ink = ColourOf(TColour::clInfoText);
+    const QColor ink = InkOf(TColour::clInfoText).Resolve();
     int low = 0;
     for (int y = 3 + 13; y < window->height() - 3; ++y)
         for (int x = 3; x < window->width() - 3; ++x)

@@ -16,7 +16,9 @@
 #include "base/clock.h"
 #include "platform/application.h"
 #include "platform/x11window.h"
+#include "toolkit/widgets/groupbox.h"
 #include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"
@@ -44,6 +46,11 @@ private Q_SLOTS:
     void startUpState();
     void iconNameDiffersFromCaption();
     void listEntriesAndTabs();
+    void pagesAreBuiltWhenFirstShown_data();
+    void pagesAreBuiltWhenFirstShown();
+    void elementsOfPagesNotShownAreFound();
+    void elementIndexHoldsEveryElement_data();
+    void elementIndexHoldsEveryElement();
     void typeAhead_data();
     void typeAhead();
     void typeAheadReselectionRunsHandler();
@@ -124,6 +131,154 @@ void TestMainWindow::startUpState()
     QVERIFY(!viewer_->isVisible());
     for (int i = 0; i < kAbout; ++i)
         QVERIFY(!form_->Page(i)->isVisible());
+}
+
+// Each element name a record holds, group boxes' children included.
+void CollectNames(std::span<const TPageElement> elements, std::vector<const TPageElement*>& into)
+{
+    for (const TPageElement& e : elements) {
+        into.push_back(&e);
+        CollectNames(e.Children, into);
+    }
+}
+
+// The page as the page control holds it, which asking does not build.
+TPage* HeldPage(const TForm1& form, int position)
+{
+    return qobject_cast<TPage*>(form.PageControl1->Page(position));
+}
+
+void TestMainWindow::pagesAreBuiltWhenFirstShown_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("how");
+    for (int i = 0; i < kAbout; ++i)
+        for (const char* how : {"list", "tab", "ctrl+tab"})
+            QTest::addRow("%s by %s", PageAt(i)->Name.data(), how) << i << QString::fromLatin1(how);
+}
+
+// The window shows sooner for building only the About page before its
+// first show; every other page has its tab from the start and its elements
+// from the moment it is first shown, however it is reached.
+void TestMainWindow::pagesAreBuiltWhenFirstShown()
+{
+    QFETCH(int, position);
+    QFETCH(QString, how);
+    QVERIFY(HeldPage(*form_, kAbout)->Built());
+    for (int i = 0; i < kAbout; ++i) {
+        QVERIFY2(!HeldPage(*form_, i)->Built(), PageAt(i)->Name.data());
+        QVERIFY(HeldPage(*form_, i)->children().isEmpty());
+        QCOMPARE(form_->PageControl1->TabBar()->tabText(i).toStdString(), PageAt(i)->TabCaption);
+    }
+    if (how == QLatin1String("list")) {
+        form_->ListBox1->setCurrentRow(position);
+    } else if (how == QLatin1String("tab")) {
+        form_->PageControl1->TabBar()->setCurrentIndex(position);
+    } else {
+        form_->PageControl1->TabBar()->setFocus();
+        for (int i = 0; i <= position; ++i)
+            QTest::keyClick(form_->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    }
+    QCOMPARE(form_->PageControl1->ActiveIndex(), position);
+    TPage* page = HeldPage(*form_, position);
+    QVERIFY(page->Built());
+    QVERIFY(page->isVisible());
+    std::vector<const TPageElement*> elements;
+    CollectNames(PageAt(position)->Elements, elements);
+    for (const TPageElement* e : elements) {
+        const bool widget = e->Kind == TElementKind::TextBlock || e->Kind == TElementKind::Button
+                            || e->Kind == TElementKind::GroupBox;
+        if (widget) {
+            QWidget* w = page->findChild<QWidget*>(ToQString(e->Name));
+            QVERIFY2(w && w->isVisible(), e->Name.data());
+        }
+    }
+    // Ctrl+Tab passes through the pages before it and builds them too;
+    // a page never reached stays as it was.
+    for (int i = position + 1; i < kAbout; ++i)
+        QVERIFY(!HeldPage(*form_, i)->Built());
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+// The handlers and everything that asks the window for an element by name
+// find it on a page not shown yet, which is built for it.
+void TestMainWindow::elementsOfPagesNotShownAreFound()
+{
+    const int memo41Page = PagePosition(PageByName("TabSheet9"));
+    QVERIFY(!HeldPage(*form_, 0)->Built());
+    QWidget* memo = form_->ElementWidget("Memo1");
+    QVERIFY(memo);
+    QCOMPARE(memo->objectName(), QStringLiteral("Memo1"));
+    QVERIFY(HeldPage(*form_, 0)->Built());
+    QVERIFY(HeldPage(*form_, 0)->isAncestorOf(memo));
+    QVERIFY(!memo->isVisible());
+    // Only that page.
+    for (int i = 1; i < kAbout; ++i)
+        QVERIFY(!HeldPage(*form_, i)->Built());
+    // A caption: its surface and its text.
+    QCOMPARE(form_->SurfaceOf("Label24"), static_cast<TSurface*>(HeldPage(*form_, 0)));
+    QVERIFY(!form_->CaptionText("Label24").isEmpty());
+    // Unknown names build nothing and find nothing.
+    QCOMPARE(form_->ElementWidget("NoSuchElement"), nullptr);
+    QCOMPARE(form_->SurfaceOf("NoSuchElement"), nullptr);
+    QCOMPARE(form_->CaptionText("NoSuchElement"), QString());
+    // A caption is not a widget, a widget not a painted item.
+    QCOMPARE(form_->ElementWidget("Label24"), nullptr);
+    QCOMPARE(form_->SurfaceOf("Memo1"), nullptr);
+    QCOMPARE(form_->CaptionText("Memo1"), QString());
+    for (int i = 1; i < kAbout; ++i)
+        QVERIFY(!HeldPage(*form_, i)->Built());
+    // Page() builds the page it gives.
+    QVERIFY(memo41Page >= 0);
+    QVERIFY(form_->Page(memo41Page)->Built());
+}
+
+void TestMainWindow::elementIndexHoldsEveryElement_data()
+{
+    QTest::addColumn<int>("position");
+    for (int i = 0; i < kPageCount; ++i)
+        QTest::addRow("%s", PageAt(i)->Name.data()) << i;
+}
+
+// The page builder's index names every element it built: the widget of a
+// text block, button or group box, the surface that paints a caption or
+// picture (the page, or the group box it lies in).
+void TestMainWindow::elementIndexHoldsEveryElement()
+{
+    QFETCH(int, position);
+    const TCataloguePage& record = *PageAt(position);
+    QWidget host;
+    TPage* page = MakePage(record, &host);
+    QVERIFY(page->children().isEmpty());
+    const TElementIndex index = BuildElements(record, *page, {});
+    const auto check = [&](auto& self, std::span<const TPageElement> elements, TSurface* surface) -> void {
+        for (const TPageElement& e : elements) {
+            const TElementIndex::TEntry* entry = index.Find(e.Name);
+            QVERIFY2(entry, e.Name.data());
+            switch (e.Kind) {
+            case TElementKind::Caption:
+            case TElementKind::Picture:
+                QCOMPARE(entry->Widget, nullptr);
+                QCOMPARE(entry->Surface, surface);
+                QVERIFY(surface->Item(e.Name));
+                break;
+            case TElementKind::TextBlock:
+            case TElementKind::Button:
+            case TElementKind::GroupBox:
+                QCOMPARE(entry->Surface, nullptr);
+                QVERIFY(entry->Widget);
+                QCOMPARE(entry->Widget->objectName().toStdString(), e.Name);
+                QCOMPARE(entry->Widget->parentWidget(), static_cast<QWidget*>(surface));
+                break;
+            }
+            if (e.Kind == TElementKind::GroupBox)
+                self(self, e.Children, qobject_cast<TGroupBox*>(entry->Widget));
+        }
+    };
+    check(check, record.Elements, page);
+    QCOMPARE(index.Find("NoSuchElement"), nullptr);
+    QCOMPARE(page->objectName().toStdString(), record.Name);
+    QCOMPARE(page->TakesInput(), record.Enabled);
 }
 
 // Taskbars and iconified windows show the icon name, the title bar the

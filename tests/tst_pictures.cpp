@@ -34,7 +34,7 @@ constexpr int kViewer = -1;
 
 QRgb Background()
 {
-    return ColourOf(TColour::clBtnFace).rgb();
+    return InkOf(TColour::clBtnFace).Resolve().rgb();
 }
 
 QByteArray Resource(const QString& path)

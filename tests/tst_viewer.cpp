@@ -378,7 +378,7 @@ void TestViewer::backgroundBesideAndBelowThePicture()
     QTRY_COMPARE(viewer_->size(), client);
     const QImage image = viewer_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), client);
-    const QRgb face = ColourOf(TColour::clBtnFace).rgb();
+    const QRgb face = InkOf(TColour::clBtnFace).Resolve().rgb();
     int wrong = 0;
     for (int y = 0; y < client.height(); ++y)
         for (int x = 0; x < client.width(); ++x)

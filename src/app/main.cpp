@@ -61,12 +61,20 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     PageControl1->SetScale(scale);
     PageControl1->setGeometry(scale.Rect(103, 8, 490, 363));
 
-    const auto dispatch = [this](THandler handler) { Dispatch(handler); };
+    // Every tab is there from the start, but a page gets its elements only
+    // when it is first shown (or asked for): before the first show only the
+    // About page is built. The builder is set once the page is added, as
+    // the control shows the first page it is given.
+    const TClickDispatcher dispatch = [this](THandler handler) { Dispatch(handler); };
     for (int i = 0; i < kPageCount; ++i) {
         const TCataloguePage& record = *PageAt(i);
         ListBox1->addItem(ToQString(record.ListText));
-        pages_[std::size_t(i)] = BuildPage(record, dispatch, PageControl1, scale);
-        PageControl1->AddPage(pages_[std::size_t(i)], ToQString(record.TabCaption));
+        TPage* page = MakePage(record, PageControl1);
+        pages_[std::size_t(i)] = page;
+        PageControl1->AddPage(page, ToQString(record.TabCaption));
+        page->SetBuilder([this, &record, dispatch, scale](TPage& built) {
+            elements_.Merge(BuildElements(record, built, dispatch, scale));
+        });
     }
     PageControl1->SetActivePage(kPageCount - 1);  // About
 
@@ -122,36 +130,65 @@ void TForm1::GiveBack(unsigned refused)
 
 TForm1::~TForm1()
 {
+    // Nothing that runs while the children go (a selection that changes as
+    // the list goes) builds a page any more: the index is gone before them.
+    for (TPage* page : pages_)
+        page->SetBuilder({});
     if (Form1 == this)
         Form1 = nullptr;
 }
 
 TPage* TForm1::Page(int position) const
 {
-    return position >= 0 && position < kPageCount ? pages_[std::size_t(position)] : nullptr;
+    if (position < 0 || position >= kPageCount)
+        return nullptr;
+    TPage* page = pages_[std::size_t(position)];
+    page->EnsureBuilt();
+    return page;
+}
+
+namespace {
+
+bool Holds(std::span<const TPageElement> elements, std::string_view name)
+{
+    for (const TPageElement& e : elements)
+        if (e.Name == name || Holds(e.Children, name))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const TElementIndex::TEntry* TForm1::Element(std::string_view name) const
+{
+    if (const TElementIndex::TEntry* entry = elements_.Find(name))
+        return entry;
+    // On a page not built yet, or on none.
+    for (int i = 0; i < kPageCount; ++i)
+        if (Holds(PageAt(i)->Elements, name)) {
+            pages_[std::size_t(i)]->EnsureBuilt();
+            return elements_.Find(name);
+        }
+    return nullptr;
 }
 
 TSurface* TForm1::SurfaceOf(std::string_view elementName) const
 {
-    for (TPage* page : pages_) {
-        if (page->Item(elementName))
-            return page;
-        for (TSurface* surface : page->findChildren<TSurface*>())
-            if (surface->Item(elementName))
-                return surface;
-    }
-    return nullptr;
+    const TElementIndex::TEntry* entry = Element(elementName);
+    return entry ? entry->Surface : nullptr;
 }
 
 QString TForm1::CaptionText(std::string_view name) const
 {
     const TSurface* surface = SurfaceOf(name);
-    return surface ? surface->Item(name)->Text : QString();
+    const TPaintedItem* item = surface ? surface->Item(name) : nullptr;
+    return item ? item->Text : QString();
 }
 
 QWidget* TForm1::ElementWidget(std::string_view name) const
 {
-    return findChild<QWidget*>(ToQString(name));
+    const TElementIndex::TEntry* entry = Element(name);
+    return entry ? entry->Widget : nullptr;
 }
 
 void TForm1::SetViewer(TForm2* viewer)

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/catalogue/catalogue.h"
+#include "app/pagebuilder.h"
 #include "base/scaling.h"
 
 namespace zelvanor {
@@ -57,7 +58,9 @@ public:
     TListBox* ListBox1 = nullptr;
     TPageControl* PageControl1 = nullptr;
 
-    // The page at a list position (0..10), or none.
+    // The page at a list position (0..10), built if it was not yet, or
+    // none. Pages are built when first shown, so that the window shows
+    // sooner; whatever needs a page's elements before that asks here.
     TPage* Page(int position) const;
     // The surface that paints the caption or picture with this name
     // (a page, or a group box), or none.
@@ -66,6 +69,7 @@ public:
     QString CaptionText(std::string_view name) const;
     // A widget element (text block, button, group box) by name, or none.
     QWidget* ElementWidget(std::string_view name) const;
+    // (Each of the three builds the page the element is on, if need be.)
 
     // The diagram viewer that Button1Click shows; it is tied to this window.
     void SetViewer(TForm2* viewer);
@@ -106,9 +110,14 @@ private:
     // Applies the rule to the window's size states now.
     void ApplySizeStateRule(unsigned states);
     void CopyPurse(std::string_view purse, std::string_view indicator);
+    // The built element with that name, its page built first if need be;
+    // none for a name no page has.
+    const TElementIndex::TEntry* Element(std::string_view name) const;
     void OpenAddress(std::string_view address);
 
     std::array<TPage*, kPageCount> pages_{};
+    // The elements of the pages built so far.
+    TElementIndex elements_;
     QPointer<TForm2> viewer_;
     TClipboard* clipboard_;
     TShellOpener* opener_;

@@ -48,16 +48,22 @@ const TPageElement* IntroducingCaption(std::span<const TPageElement> elements, c
 
 // On a page that takes no input a text block is only ever drawn, so a light
 // view takes the place of a full text box.
-void BuildElements(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch,
-                   bool takesInput, const TScale& scale)
+void BuildOnto(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch,
+               bool takesInput, const TScale& scale, TElementIndex& index)
 {
     const QFont font = ElementFont(scale);
     surface->SetCaptionFont(font);
     surface->SetLinePitch(scale.LinePitch());
     for (const TPageElement& e : elements) {
         switch (e.Kind) {
-        case TElementKind::Caption: surface->AddCaption(CaptionItemOf(e, scale, dispatch)); break;
-        case TElementKind::Picture: surface->AddPicture(PictureItemOf(e, scale, dispatch)); break;
+        case TElementKind::Caption:
+            surface->AddCaption(CaptionItemOf(e, scale, dispatch));
+            index.Add(e.Name, {.Surface = surface});
+            break;
+        case TElementKind::Picture:
+            surface->AddPicture(PictureItemOf(e, scale, dispatch));
+            index.Add(e.Name, {.Surface = surface});
+            break;
         case TElementKind::TextBlock: {
             // The page's one font, not one made per block.
             const TTextContent content = TextContentOf(e, font, scale);
@@ -66,6 +72,7 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
             block->setObjectName(ToQString(e.Name));
             if (const TPageElement* caption = IntroducingCaption(elements, e))
                 TextOf(block)->SetLabelName(ToQString(caption->Name));
+            index.Add(e.Name, {.Widget = block});
             break;
         }
         case TElementKind::Button: {
@@ -75,6 +82,7 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
             button->setFont(font);
             if (std::function<void()> click = ClickOf(e, dispatch))
                 QObject::connect(button, &QPushButton::clicked, button, std::move(click));
+            index.Add(e.Name, {.Widget = button});
             break;
         }
         case TElementKind::GroupBox: {
@@ -83,7 +91,8 @@ void BuildElements(std::span<const TPageElement> elements, TSurface* surface, co
             box->setGeometry(PlaceOf(e, scale));
             box->setFont(font);
             FollowSurface(*box);
-            BuildElements(e.Children, box, dispatch, takesInput, scale);
+            index.Add(e.Name, {.Widget = box});
+            BuildOnto(e.Children, box, dispatch, takesInput, scale, index);
             break;
         }
         }
@@ -120,11 +129,6 @@ TInk InkOf(TColour colour)
     }
 }
 
-QColor ColourOf(TColour colour)
-{
-    return InkOf(colour).Resolve();
-}
-
 Qt::CursorShape CursorOf(TCursorKind cursor)
 {
     switch (cursor) {
@@ -158,11 +162,6 @@ TTextContent TextContentOf(const TPageElement& e, const QFont& font, const TScal
             .Wrap = scale.IsIdentity()};
 }
 
-TTextContent TextContentOf(const TPageElement& e, const TScale& scale)
-{
-    return TextContentOf(e, ElementFont(scale), scale);
-}
-
 TCaptionItem CaptionItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
 {
     return {.Name = ToQString(e.Name),
@@ -190,17 +189,31 @@ TPictureItem PictureItemOf(const TPageElement& e, const TScale& scale, const TCl
             .OnClick = ClickOf(e, dispatch)};
 }
 
-TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
-                 const TScale& scale)
+TPage* MakePage(const TCataloguePage& record, QWidget* parent)
 {
     auto* page = new TPage(parent);
     page->setObjectName(ToQString(record.Name));
     // Assistive technology names the page after its tab.
     page->setAccessibleName(ToQString(record.TabCaption));
     FollowSurface(*page);
-    BuildElements(record.Elements, page, dispatch, record.Enabled, scale);
+    return page;
+}
+
+TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TClickDispatcher& dispatch,
+                            const TScale& scale)
+{
+    TElementIndex index;
+    BuildOnto(record.Elements, &page, dispatch, record.Enabled, scale, index);
     if (!record.Enabled)
-        page->RefuseInput();
+        page.RefuseInput();
+    return index;
+}
+
+TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                 const TScale& scale)
+{
+    TPage* page = MakePage(record, parent);
+    BuildElements(record, *page, dispatch, scale);
     return page;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/catalogue/catalogue.h"
 #include "base/scaling.h"
@@ -35,8 +36,6 @@ QString JoinedText(const TLines& lines);
 // The colour a named colour of the page data is drawn in: a fixed colour,
 // or the desktop colour (the application palette's role) it stands for.
 TInk InkOf(TColour colour);
-// That colour now.
-QColor ColourOf(TColour colour);
 
 // The mouse pointer's shape for a cursor kind of the page data.
 Qt::CursorShape CursorOf(TCursorKind cursor);
@@ -49,11 +48,10 @@ QFont ElementFont(const TScale& scale);
 QRect PlaceOf(const TPageElement& element, const TScale& scale);
 
 // What a text block of the page data shows, at the window's scale: its
-// lines in the element font, one every line pitch; scaled, each line of
-// the data stays one line (not wrapped again), so the block shows the
-// lines it shows at 96 ppi.
-TTextContent TextContentOf(const TPageElement& element, const TScale& scale);
-// The same in a font already made (a page's text blocks share one).
+// lines in the element font made for that scale (a page's text blocks
+// share one), one every line pitch; scaled, each line of the data stays
+// one line (not wrapped again), so the block shows the lines it shows at
+// 96 ppi.
 TTextContent TextContentOf(const TPageElement& element, const QFont& font, const TScale& scale);
 
 // Called with the handler an element names, when it is clicked.
@@ -64,11 +62,45 @@ using TClickDispatcher = std::function<void(THandler)>;
 TCaptionItem CaptionItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
 TPictureItem PictureItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
 
-// Builds a page and every element on it in creation order, named after
-// their records. Places, sizes and fonts are scaled by the window's scale.
-// The text blocks of a page that takes input are TTextBlocks; those of a
-// page that takes none are TTextViews, which are only drawn, and drawn
-// alike.
+// The elements the page builder made, by name: the widget of a text block,
+// button or group box, or the surface that paints a caption or picture.
+// It grows as pages are built.
+class TElementIndex {
+public:
+    struct TEntry {
+        QWidget* Widget = nullptr;    // text block, button, group box
+        TSurface* Surface = nullptr;  // the surface that paints a caption or picture
+    };
+
+    void Add(std::string_view name, TEntry entry) { entries_[name] = entry; }
+    // Takes in another index's entries.
+    void Merge(const TElementIndex& other) { entries_.insert(other.entries_.begin(), other.entries_.end()); }
+    // The element with that name, or none.
+    const TEntry* Find(std::string_view name) const
+    {
+        const auto found = entries_.find(name);
+        return found == entries_.end() ? nullptr : &found->second;
+    }
+    bool Empty() const { return entries_.empty(); }
+
+private:
+    // The names are the catalogue's, which lives as long as the program.
+    std::unordered_map<std::string_view, TEntry> entries_;
+};
+
+// An empty page for a record, named after it; BuildElements fills it.
+TPage* MakePage(const TCataloguePage& record, QWidget* parent);
+
+// Builds every element of a page's record on the page in creation order,
+// named after their records, and returns their index. Places, sizes and
+// fonts are scaled by the window's scale. The text blocks of a page that
+// takes input are TTextBlocks; those of a page that takes none are
+// TTextViews, which are only drawn, and drawn alike, and the page refuses
+// input once they are on it.
+TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TClickDispatcher& dispatch,
+                            const TScale& scale = {});
+
+// A page with every element on it, built at once.
 TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
                  const TScale& scale = {});
 

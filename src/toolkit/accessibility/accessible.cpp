@@ -19,6 +19,7 @@
 
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
@@ -410,9 +411,13 @@ private:
     std::vector<TChild> Children() const
     {
         std::vector<TChild> children;
-        const TSurface* surface = LiveSurface(surface_);
+        TSurface* surface = LiveSurface(surface_);
         if (!surface)
             return children;
+        // A page not built yet gets its elements when assistive technology
+        // first asks for them.
+        if (auto* page = qobject_cast<TPage*>(surface))
+            page->EnsureBuilt();
         const std::vector<TPaintedItem>& items = surface->Items();
         for (std::size_t i = 0; i < items.size(); ++i)
             children.push_back({items[i].Rect, std::ptrdiff_t(i), nullptr});

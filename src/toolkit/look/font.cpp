@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "base/logging.h"
@@ -79,14 +80,38 @@ std::optional<std::pair<int, int>> WindowsExtents(const QByteArray& os2, const Q
     return std::pair{scaled(U16(os2, 74)), scaled(U16(os2, 76))};
 }
 
+// The tables a line's extents are read from. They are the same bytes at
+// every size of a font, so they are read once for each family and style:
+// making the font at a size to read them loads it at that size, which is
+// what a start-up that weighs several sizes would otherwise pay each time.
+struct TExtentTables {
+    bool Valid = false;
+    QByteArray Vdmx, Os2, Head;
+};
+
+const TExtentTables& ExtentTablesOf(const QFont& font)
+{
+    static std::map<std::tuple<QString, int, bool>, TExtentTables> cache;
+    const auto key = std::tuple{font.family(), int(font.weight()), font.italic()};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const QRawFont raw = QRawFont::fromFont(font);
+        TExtentTables tables;
+        if (raw.isValid())
+            tables = {true, raw.fontTable("VDMX"), raw.fontTable("OS/2"), raw.fontTable("head")};
+        it = cache.emplace(key, std::move(tables)).first;
+    }
+    return it->second;
+}
+
 TLineMetrics Measure(const QFont& font, int pixelSize)
 {
-    const QRawFont raw = QRawFont::fromFont(font);
+    const TExtentTables& tables = ExtentTablesOf(font);
     std::optional<std::pair<int, int>> extents;
-    if (raw.isValid()) {
-        extents = VdmxExtents(raw.fontTable("VDMX"), pixelSize);
+    if (tables.Valid) {
+        extents = VdmxExtents(tables.Vdmx, pixelSize);
         if (!extents)
-            extents = WindowsExtents(raw.fontTable("OS/2"), raw.fontTable("head"), pixelSize);
+            extents = WindowsExtents(tables.Os2, tables.Head, pixelSize);
     }
     if (!extents || extents->first <= 0 || extents->second < 0) {
         const QFontMetrics metrics(font);

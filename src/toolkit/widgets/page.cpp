@@ -1,10 +1,24 @@
 #include "toolkit/widgets/page.h"
 
+#include <utility>
+
 #include "toolkit/widgets/groupbox.h"
 
 namespace zelvanor {
 
 TPage::TPage(QWidget* parent) : TSurface(parent) {}
+
+void TPage::SetBuilder(std::function<void(TPage&)> build)
+{
+    build_ = std::move(build);
+}
+
+void TPage::EnsureBuilt()
+{
+    // Taken out first: whatever the builder calls may ask again.
+    if (std::function<void(TPage&)> build = std::exchange(build_, {}))
+        build(*this);
+}
 
 void TPage::RefuseInput()
 {

@@ -3,6 +3,8 @@
 // like one that takes it.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/widgets/surface.h"
 
 namespace zelvanor {
@@ -15,12 +17,20 @@ public:
 
     bool TakesInput() const { return takesInput_; }
 
+    // A page may get its elements only when it is first needed: the given
+    // builder runs once, at the first EnsureBuilt (the page control calls
+    // it before it shows the page). A page without a builder is complete.
+    void SetBuilder(std::function<void(TPage&)> build);
+    void EnsureBuilt();
+    bool Built() const { return !build_; }
+
     // Makes the page and everything on it refuse input from now on, without
     // greying anything: call it once its elements are on it.
     void RefuseInput();
 
 private:
     bool takesInput_ = true;
+    std::function<void(TPage&)> build_;
 };
 
 // Whether a widget is one of a page's elements that the page can give the

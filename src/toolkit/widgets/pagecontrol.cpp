@@ -170,6 +170,8 @@ void TPageControl::AddPage(QWidget* page, const QString& tabCaption)
     LayOutTabRow();
     if (active_ < 0) {
         active_ = 0;
+        if (auto* built = qobject_cast<TPage*>(page))
+            built->EnsureBuilt();
         page->show();
     }
 }
@@ -187,6 +189,9 @@ void TPageControl::SetActivePage(int index)
     QWidget* focus = QApplication::focusWidget();
     const bool focusWasInside = old && focus && old->isAncestorOf(focus);
     QWidget* page = pages_[std::size_t(index)];
+    // A page built lazily gets its elements now, before it is shown.
+    if (auto* built = qobject_cast<TPage*>(page))
+        built->EnsureBuilt();
     active_ = index;
     page->show();
     if (old)
