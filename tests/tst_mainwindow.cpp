@@ -22,8 +22,13 @@
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"
+#include "pagefixture.h"
 
 using namespace zelvanor;
+using zelvanor::testing::CountColour;
+using zelvanor::testing::Face;
+using zelvanor::testing::Grab;
+using zelvanor::testing::Pixel;
 using zelvanor::testing::TManualClock;
 
 namespace {
@@ -46,6 +51,8 @@ private Q_SLOTS:
     void startUpState();
     void iconNameDiffersFromCaption();
     void listEntriesAndTabs();
+    void listLook();
+    void pageDisplayArea();
     void pagesAreBuiltWhenFirstShown_data();
     void pagesAreBuiltWhenFirstShown();
     void elementsOfPagesNotShownAreFound();
@@ -853,6 +860,58 @@ void TestMainWindow::sizeStateRule()
     for (unsigned states : seen)
         taken.push_back(rule.Refused(states & ~Shown, states & Shown));
     QCOMPARE(taken, refused);
+}
+
+// ---------------------------------------------------------------- the look of the list and the page control
+
+namespace {
+int PageRectTop()
+{
+    return 24;
+}
+}  // namespace
+
+// Every page fills the display area below the tabs: 482x335 at 4,24.
+void TestMainWindow::pageDisplayArea()
+{
+    for (int i = 0; i < kPageCount; ++i)
+        QCOMPARE(form_->Page(i)->geometry(), QRect(4, 24, 482, 335));
+    // The tabs do not fit: the pair of scroll arrows stands at the right end
+    // of the row of tabs.
+    TPageControl* control = form_->PageControl1;
+    for (bool right : {false, true}) {
+        QWidget* arrow = control->ScrollArrow(right);
+        QVERIFY(arrow->isVisible());
+        QVERIFY(arrow->geometry().right() < control->width());
+        QVERIFY(arrow->geometry().left() >= control->width() - 2 * arrow->width() - 2);
+        QVERIFY(arrow->geometry().bottom() < PageRectTop());
+        QCOMPARE(arrow->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+// 13-pixel entries in a sunken edge.
+void TestMainWindow::listLook()
+{
+    TListBox* list = form_->ListBox1;
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->visualItemRect(list->item(i)), QRect(0, 13 * i, list->viewport()->width(), 13));
+    const QImage image = Grab(list);
+    const QColor white(255, 255, 255), grey(0x80, 0x80, 0x80), dark(0x40, 0x40, 0x40);
+    const int w = image.width(), h = image.height();
+    QCOMPARE(Pixel(image, 0, 0), grey);
+    QCOMPARE(Pixel(image, 0, h - 2), grey);
+    QCOMPARE(Pixel(image, 1, 1), dark);
+    QCOMPARE(Pixel(image, w - 1, h - 1), white);
+    QCOMPARE(Pixel(image, w - 1, 1), white);
+    QCOMPARE(Pixel(image, w - 2, h - 2), Face());
+    QCOMPARE(Pixel(image, 2, 2), InkOf(TColour::clWindow).Resolve());
+    // The first entry's letters stand on the classic baseline.
+    QList<int> inkRows;
+    for (int y = 2; y < 15; ++y)
+        if (CountColour(image, QRect(2, y, 60, 1), InkOf(TColour::clWindowText).Resolve()) > 0)
+            inkRows << y - 2;
+    QCOMPARE(inkRows.first(), 3);
+    QCOMPARE(inkRows.last(), 10);
 }
 
 QTEST_MAIN(TestMainWindow)
