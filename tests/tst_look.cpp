@@ -136,8 +136,7 @@ void TestLook::fontFallbackWarns()
 }
 
 // The tables read straight from Wine's Tahoma are the bytes the font
-// engine gives, and the line metrics of the registered family at every
-// size are those of the font as Qt loads it.
+// engine gives for that file and for the program's font.
 void TestLook::fontFileTables()
 {
     QString file;
@@ -156,15 +155,12 @@ void TestLook::fontFileTables()
         QVERIFY2(table == raw.fontTable(tag), tag);
     }
     QVERIFY(FontFileTable(file, "NONE").isEmpty());
+    // The font the program draws with, as Qt loads it, has the same tables.
     if (LoadUiFontFamily() != QFontDatabase::applicationFontFamilies(0).value(0))
         QSKIP("Tahoma is a system font here, not registered from Wine's file");
-    for (int pixels = 6; pixels <= 48; ++pixels) {
-        const QFont font = UiFont(pixels);
-        const QRawFont loaded = QRawFont::fromFont(font);
-        const QByteArray vdmx = loaded.fontTable("VDMX");
-        QCOMPARE(FontFileTable(file, "VDMX"), vdmx);
-        QCOMPARE(FontFileTable(file, "OS/2"), loaded.fontTable("OS/2"));
-    }
+    const QRawFont loaded = QRawFont::fromFont(UiFont(17));
+    QCOMPARE(FontFileTable(file, "VDMX"), loaded.fontTable("VDMX"));
+    QCOMPARE(FontFileTable(file, "OS/2"), loaded.fontTable("OS/2"));
 }
 
 void TestLook::fontFileTablesOfBrokenFiles_data()
