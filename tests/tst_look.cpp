@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include <QTextLayout>
 #include <QTranslator>
 #include <QScopeGuard>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -53,6 +55,9 @@ private Q_SLOTS:
     void uiFont();
     void fontFallbackWarns_data();
     void fontFallbackWarns();
+    void fontFileTables();
+    void fontFileTablesOfBrokenFiles_data();
+    void fontFileTablesOfBrokenFiles();
 
     // Cursors and colours
     void cursors_data();
@@ -128,6 +133,66 @@ void TestLook::fontFallbackWarns()
     QVERIFY2(text.contains(says), qPrintable(text));
     QCOMPARE(text.contains(QLatin1String("not found")), !QFile::exists(file));
     QVERIFY(!text.contains(u'\n'));
+}
+
+// The tables read straight from Wine's Tahoma are the bytes the font
+// engine gives for that file and for the program's font.
+void TestLook::fontFileTables()
+{
+    QString file;
+    for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/lib/wine/fonts/tahoma.ttf"})
+        if (QFile::exists(QString::fromLatin1(path)))
+            file = QString::fromLatin1(path);
+    if (file.isEmpty())
+        QSKIP("no Wine Tahoma here (install fonts-wine)");
+    const QRawFont raw(file, 11);
+    QVERIFY(raw.isValid());
+    for (const char* tag : {"VDMX", "OS/2", "head", "hhea", "cmap"}) {
+        char name[5] = {};
+        std::copy_n(tag, 4, name);
+        const QByteArray table = FontFileTable(file, name);
+        QVERIFY2(!table.isEmpty() || raw.fontTable(tag).isEmpty(), tag);
+        QVERIFY2(table == raw.fontTable(tag), tag);
+    }
+    QVERIFY(FontFileTable(file, "NONE").isEmpty());
+    // The font the program draws with, as Qt loads it, has the same tables.
+    if (LoadUiFontFamily() != QFontDatabase::applicationFontFamilies(0).value(0))
+        QSKIP("Tahoma is a system font here, not registered from Wine's file");
+    const QRawFont loaded = QRawFont::fromFont(UiFont(17));
+    QCOMPARE(FontFileTable(file, "VDMX"), loaded.fontTable("VDMX"));
+    QCOMPARE(FontFileTable(file, "OS/2"), loaded.fontTable("OS/2"));
+}
+
+void TestLook::fontFileTablesOfBrokenFiles_data()
+{
+    // The bytes of a file that is no whole font: nothing read, no crash.
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray version("\0\1\0\0", 4);
+    // A directory of one "head" record: offset 28, length 54.
+    QByteArray head = QByteArray("head") + QByteArray(4, 0) + QByteArray("\0\0\0\x1c\0\0\0\x36", 8);
+    const QByteArray oneTable = version + QByteArray("\0\1", 2) + QByteArray(6, 0) + head;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header cut short") << version + QByteArray("\0\1", 2);
+    QTest::newRow("directory cut short") << oneTable.left(20);
+    QTest::newRow("table past the end") << oneTable + QByteArray(53, 'x');
+    QTest::newRow("collection") << QByteArray("ttcf") + oneTable.mid(4) + QByteArray(54, 'x');
+    QTest::newRow("offset past 4 GiB") << version + QByteArray("\0\1", 2) + QByteArray(6, 0) + QByteArray("head") +
+                                              QByteArray(4, 0) + QByteArray("\xff\xff\xff\xf0\0\0\0\x36", 8);
+    QTest::newRow("many tables, none there") << version + QByteArray("\xff\xff", 2) + QByteArray(6, 0) + head;
+}
+
+void TestLook::fontFileTablesOfBrokenFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("font.ttf"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QVERIFY(FontFileTable(file, "head").isEmpty());
+    QVERIFY(FontFileTable(dir.filePath(QStringLiteral("missing.ttf")), "head").isEmpty());
 }
 
 void TestLook::cursors_data()

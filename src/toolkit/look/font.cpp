@@ -80,14 +80,34 @@ std::optional<std::pair<int, int>> WindowsExtents(const QByteArray& os2, const Q
     return std::pair{scaled(U16(os2, 74)), scaled(U16(os2, 76))};
 }
 
+// The font file each family registered with the application came from.
+// Such a family has that one file for every weight and slant (Qt makes
+// bold and italic from it), so its tables are that file's.
+std::map<QString, QString>& RegisteredFontFiles()
+{
+    static std::map<QString, QString> files;
+    return files;
+}
+
 // The tables a line's extents are read from. They are the same bytes at
-// every size of a font, so they are read once for each family and style:
-// making the font at a size to read them loads it at that size, which is
-// what a start-up that weighs several sizes would otherwise pay each time.
+// every size of a font, so they are read once for each family and style.
+// A family registered from a file has them read from that file: making
+// the font to read them would load it at the size asked for (about two
+// million instructions through fontconfig and FreeType), and at 150 % the
+// start-up weighs a size the window is then not drawn at.
 struct TExtentTables {
     bool Valid = false;
     QByteArray Vdmx, Os2, Head;
 };
+
+TExtentTables ExtentTablesFromFile(const QString& file)
+{
+    TExtentTables tables{true, FontFileTable(file, "VDMX"), FontFileTable(file, "OS/2"),
+                         FontFileTable(file, "head")};
+    // Every font has a head table; without one the file is not read here.
+    tables.Valid = !tables.Head.isEmpty();
+    return tables;
+}
 
 const TExtentTables& ExtentTablesOf(const QFont& font)
 {
@@ -95,10 +115,15 @@ const TExtentTables& ExtentTablesOf(const QFont& font)
     const auto key = std::tuple{font.family(), int(font.weight()), font.italic()};
     auto it = cache.find(key);
     if (it == cache.end()) {
-        const QRawFont raw = QRawFont::fromFont(font);
         TExtentTables tables;
-        if (raw.isValid())
-            tables = {true, raw.fontTable("VDMX"), raw.fontTable("OS/2"), raw.fontTable("head")};
+        const auto& files = RegisteredFontFiles();
+        if (const auto file = files.find(font.family()); file != files.end())
+            tables = ExtentTablesFromFile(file->second);
+        if (!tables.Valid) {
+            const QRawFont raw = QRawFont::fromFont(font);
+            if (raw.isValid())
+                tables = {true, raw.fontTable("VDMX"), raw.fontTable("OS/2"), raw.fontTable("head")};
+        }
         it = cache.emplace(key, std::move(tables)).first;
     }
     return it->second;
@@ -127,6 +152,38 @@ TLineMetrics Measure(const QFont& font, int pixelSize)
 
 }  // namespace
 
+QByteArray FontFileTable(const QString& file, const char (&tag)[5])
+{
+    QFile font(file);
+    if (!font.open(QIODevice::ReadOnly))
+        return {};
+    // The offset table: the font's version, the number of tables and three
+    // search fields, then one 16-byte record per table (tag, checksum,
+    // offset, length).
+    const QByteArray header = font.read(12);
+    if (header.size() < 12)
+        return {};
+    const QByteArray version = header.left(4);
+    if (version != QByteArray("\0\1\0\0", 4) && version != "true" && version != "OTTO")
+        return {};
+    const int count = U16(header, 4);
+    const QByteArray records = font.read(qint64(count) * 16);
+    if (records.size() < qsizetype(count) * 16)
+        return {};
+    const auto u32 = [&](qsizetype at) { return (quint32(U16(records, at)) << 16) | quint32(U16(records, at + 2)); };
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = qsizetype(i) * 16;
+        if (records.mid(record, 4) != QByteArray(tag, 4))
+            continue;
+        const quint32 offset = u32(record + 8), length = u32(record + 12);
+        if (quint64(offset) + length > quint64(font.size()) || !font.seek(offset))
+            return {};
+        QByteArray table = font.read(length);
+        return table.size() == qsizetype(length) ? table : QByteArray();
+    }
+    return {};
+}
+
 QString FindUiFontFamily(const QString& family, const QStringList& files)
 {
     // The first look-up fills Qt's font database from fontconfig; every
@@ -144,8 +201,10 @@ QString FindUiFontFamily(const QString& family, const QStringList& files)
             continue;
         const int id = QFontDatabase::addApplicationFont(file);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
+        if (!families.isEmpty()) {
+            RegisteredFontFiles().emplace(families.first(), file);
             return families.first();
+        }
         unreadable << file;
     }
     if (unreadable.isEmpty())

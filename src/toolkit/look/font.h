@@ -30,6 +30,12 @@ QString LoadUiFontFamily();
 // were there but none could be read, which.
 QString FindUiFontFamily(const QString& family, const QStringList& files);
 
+// A table of a TrueType or OpenType font file (not a collection), read
+// straight from the file by its four-letter tag ("OS/2"): empty when the
+// file cannot be read, is no such font or has no such table, or the table
+// runs past the file's end.
+QByteArray FontFileTable(const QString& file, const char (&tag)[5]);
+
 // The UI font, at the given pixel size.
 QFont UiFont(int pixelSize = kFontPixelSize);
 
