@@ -140,6 +140,8 @@ private Q_SLOTS:
     void clickableCaptionsArePressed();
     void otherCaptionsOfferNoAction();
     void pageTakingNoInputOffersNoPress();
+    void linksAreTheCaptionsThatOpenAnAddress_data();
+    void linksAreTheCaptionsThatOpenAnAddress();
     void copyNoticeNamesTheIndicator();
     void copyIsAnnounced();
     void textBlocksAreNamedByTheirCaption_data();
@@ -566,6 +568,38 @@ void TestAccessibility::pageTakingNoInputOffersNoPress()
         action->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(runs, enabled ? 1 : 0);
     }
+}
+
+void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress_data()
+{
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("handler");
+    QTest::addColumn<bool>("link");
+    const int hand = int(TCursorKind::HandPoint), arrow = int(TCursorKind::Default);
+    QTest::newRow("opens an address, hand") << hand << int(THandler::Label56Click) << true;
+    QTest::newRow("opens an address, arrow") << arrow << int(THandler::Label_sms2wmrClick) << true;
+    QTest::newRow("copies, hand") << hand << int(THandler::Label_wmrClick) << false;
+    QTest::newRow("shows the viewer, hand") << hand << int(THandler::Button1Click) << false;
+    QTest::newRow("no handler, hand") << hand << int(THandler::None) << false;
+}
+
+// A caption is read as a link because its handler opens an address, not
+// because of the pointer shown over it.
+void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress()
+{
+    QFETCH(int, cursor);
+    QFETCH(int, handler);
+    QFETCH(bool, link);
+    const TPageElement elements[] = {
+        {.Name = "Caption", .Left = 4, .Top = 4, .Caption = "открыть", .Cursor = TCursorKind(cursor),
+         .OnClick = THandler(handler)},
+    };
+    const TCataloguePage record{"Test", "Test", "Test", true, elements};
+    std::unique_ptr<TPage> page(BuildPage(record, [](THandler) {}, nullptr));
+    QAccessibleInterface* caption = Of(page.get())->child(0);
+    QVERIFY(caption);
+    QCOMPARE(caption->role(), link ? QAccessible::Link : QAccessible::StaticText);
+    QCOMPARE(bool(caption->state().linked), link);
 }
 
 // Copying a purse changes its indicator's text; assistive technology is

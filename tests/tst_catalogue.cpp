@@ -288,8 +288,10 @@ void TestCatalogue::handlersAndHints()
                 handlers[ToQString(e->Name)] = ToQString(HandlerName(e->OnClick));
             if (!e->Hint.empty())
                 hints[ToQString(e->Name)] = ToQString(e->Hint);
-            QCOMPARE(e->Cursor == TCursorKind::HandPoint,
-                     e->Name == "Label56" || e->Name == "Label59" || e->Name == "Label_sms2wmr");
+            // The three links: the pointing hand over them, and a click opens an address.
+            const bool link = e->Name == "Label56" || e->Name == "Label59" || e->Name == "Label_sms2wmr";
+            QCOMPARE(e->Cursor == TCursorKind::HandPoint, link);
+            QCOMPARE(OpensAddress(e->OnClick), link);
             QCOMPARE(e->Stretch, e->Name == "Image8");
             QCOMPARE(e->Proportional, e->Name == "Image8");
         }

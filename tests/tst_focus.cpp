@@ -500,9 +500,12 @@ void TestFocus::focusedCaptionChangingItsText()
     FollowSurface(*surface);
     surface->setGeometry(0, 0, 300, 60);
     int clicks = 0;
-    surface->AddCaption({.Name = QStringLiteral("Short"), .Place = {10, 10}, .Text = QStringLiteral("ab"),
-                         .OnClick = [&clicks] { ++clicks; }});
-    surface->AddCaption({.Name = QStringLiteral("Plain"), .Place = {10, 30}, .Text = QStringLiteral("no handler")});
+    surface->AddItem({.Name = QStringLiteral("Short"),
+                      .Rect = {QPoint(10, 10), QSize()},
+                      .Text = QStringLiteral("ab"),
+                      .OnClick = [&clicks] { ++clicks; }});
+    surface->AddItem(
+        {.Name = QStringLiteral("Plain"), .Rect = {QPoint(10, 30), QSize()}, .Text = QStringLiteral("no handler")});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();

@@ -214,6 +214,9 @@ void TestScaling::bothWindowsAreScaled()
     QCOMPARE(viewer.size(), QSize(938, 531));
     QCOMPARE(viewer.pos(), TForm2::kPosition);
     QCOMPARE(viewer.Items().front().Rect, QRect(0, 0, 937, 528));
+    // Its surface is set up as the pages' are.
+    QCOMPARE(viewer.LinePitch(), about->LinePitch());
+    QCOMPARE(viewer.CaptionFont(), about->CaptionFont());
 }
 
 void TestScaling::scaleFactorSplit_data()

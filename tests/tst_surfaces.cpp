@@ -72,6 +72,8 @@ private Q_SLOTS:
     // Stacking
     void coveredItems_data();
     void coveredItems();
+    void hintedItemAt_data();
+    void hintedItemAt();
 
     // Pages that take no input
     void disabledPageDrawsLikeEnabled_data();
@@ -171,7 +173,7 @@ void TestSurfaces::captionBoxIsOpaqueWithTrailingSpace()
     label3.Top = 7;
     TMarkedSurface surface;
     surface.resize(120, 30);
-    surface.AddCaption(CaptionItemOf(label3, {}, {}));
+    surface.AddItem(CaptionItemOf(label3, {}, {}));
     surface.EnsureCaptionsMeasured();
     const QRect box = surface.Item("Label3")->Rect;
     QCOMPARE(box.topLeft(), QPoint(5, 7));
@@ -206,7 +208,7 @@ void TestSurfaces::captionBaseline()
     korpus.Top = 0;
     TMarkedSurface surface;
     surface.resize(60, 13);
-    surface.AddCaption(CaptionItemOf(korpus, {}, {}));
+    surface.AddItem(CaptionItemOf(korpus, {}, {}));
     const QImage image = Grab(&surface);
     const QColor green = InkOf(TColour::clGreen).Resolve();
     QList<int> inkRows;
@@ -269,7 +271,7 @@ void TestSurfaces::ampersandRule()
 
     TMarkedSurface surface;
     surface.resize(60, 13);
-    surface.AddCaption({.Name = QStringLiteral("Caption"), .Text = text});
+    surface.AddItem({.Name = QStringLiteral("Caption"), .Text = text});
     const QImage drawn = Grab(&surface);
 
     // The same letters drawn plainly, underlined where the ampersand says.
@@ -576,6 +578,48 @@ void TestSurfaces::coveredItems()
         for (int column = fromColumn; column <= (toColumn ? toColumn : item.width()); ++column)
             expected.insert({row, column});
     QCOMPARE(shown, expected);
+}
+
+void TestSurfaces::hintedItemAt_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("hinted");
+    QTest::newRow("caption with a hint") << QPoint(2, 5) << "Hinted";
+    QTest::newRow("caption without one") << QPoint(2, 25) << QString();
+    QTest::newRow("picture with a hint over it") << QPoint(35, 25) << "Picture";
+    QTest::newRow("nothing there") << QPoint(150, 5) << QString();
+    QTest::newRow("caption without a hint over one with a hint") << QPoint(2, 45) << QString();
+}
+
+// The hint shown at a point is that of the topmost item there: one under
+// another item shows none. Captions not measured yet are found by their
+// text's size.
+void TestSurfaces::hintedItemAt()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, hinted);
+    TSurface surface;
+    surface.resize(200, 60);
+    surface.AddItem({.Name = QStringLiteral("Hinted"),
+                     .Rect = {QPoint(0, 0), QSize()},
+                     .Text = QStringLiteral("abc"),
+                     .Hint = QStringLiteral("a hint")});
+    surface.AddItem(
+        {.Name = QStringLiteral("Plain"), .Rect = {QPoint(0, 20), QSize()}, .Text = QStringLiteral("a plain caption")});
+    surface.AddItem({.Kind = TPaintedItem::TKind::Picture,
+                     .Name = QStringLiteral("Picture"),
+                     .Rect = QRect(30, 20, 10, 10),
+                     .Hint = QStringLiteral("a picture's hint")});
+    surface.AddItem({.Name = QStringLiteral("Under"),
+                     .Rect = {QPoint(0, 40), QSize()},
+                     .Text = QStringLiteral("abc"),
+                     .Hint = QStringLiteral("covered")});
+    surface.AddItem(
+        {.Name = QStringLiteral("Over"), .Rect = {QPoint(0, 40), QSize()}, .Text = QStringLiteral("abcdef")});
+    const TPaintedItem* item = surface.HintedItemAt(at);
+    QCOMPARE(item ? item->Name : QString(), hinted);
+    if (item)
+        QVERIFY(!item->Hint.isEmpty());
 }
 
 void TestSurfaces::disabledPageDrawsLikeEnabled_data()

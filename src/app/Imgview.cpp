@@ -46,9 +46,7 @@ TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
     // Font, client size and picture box scale with the screen's
     // resolution; the screen position does not.
     setFont(UiFont(scale.WindowFontPixels));
-    SetCaptionFont(ElementFont(scale));
-    SetLinePitch(scale(kLineHeight));
-    AddPicture(PictureItemOf(ViewerImage(), scale, {}));
+    BuildViewer(*this, scale);
     resize(scale.Size(kClientSize));
     // The stored place, not the window manager's choice: moved before the
     // native window exists, Qt asks for this outer (frame) corner. It is

@@ -1,6 +1,8 @@
 #include "app/pagebuilder.h"
 
 #include <cstdlib>
+#include <memory>
+#include <span>
 
 #include "app/pictureresources.h"
 #include "toolkit/accessibility/accessible.h"
@@ -57,11 +59,11 @@ void BuildOnto(std::span<const TPageElement> elements, TSurface* surface, const 
     for (const TPageElement& e : elements) {
         switch (e.Kind) {
         case TElementKind::Caption:
-            surface->AddCaption(CaptionItemOf(e, scale, dispatch));
+            surface->AddItem(CaptionItemOf(e, scale, dispatch));
             index.Add(e.Name, {.Surface = surface});
             break;
         case TElementKind::Picture:
-            surface->AddPicture(PictureItemOf(e, scale, dispatch));
+            surface->AddItem(PictureItemOf(e, scale, dispatch));
             index.Add(e.Name, {.Surface = surface});
             break;
         case TElementKind::TextBlock: {
@@ -162,25 +164,28 @@ TTextContent TextContentOf(const TPageElement& e, const QFont& font, const TScal
             .Wrap = scale.IsIdentity()};
 }
 
-TCaptionItem CaptionItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
+TPaintedItem CaptionItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
 {
-    return {.Name = ToQString(e.Name),
-            .Place = PlaceOf(e, scale).topLeft(),
+    // The place only: the surface measures the text.
+    return {.Kind = TPaintedItem::TKind::Caption,
+            .Name = ToQString(e.Name),
+            .Rect = QRect(PlaceOf(e, scale).topLeft(), QSize()),
             .Text = ToQString(e.Caption),
             .Colour = InkOf(e.FontColor),
             .Underline = e.Underline,
+            .Link = OpensAddress(e.OnClick),
             .Cursor = CursorOf(e.Cursor),
             .Hint = ToQString(e.Hint),
             .OnClick = ClickOf(e, dispatch)};
 }
 
-TPictureItem PictureItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
+TPaintedItem PictureItemOf(const TPageElement& e, const TScale& scale, const TClickDispatcher& dispatch)
 {
-    return {.Name = ToQString(e.Name),
-            .Box = PlaceOf(e, scale),
-            .Resource = ToQString(e.Picture),
-            .VectorSource = VectorSourceOf(ToQString(e.Picture)),
-            .Scale = scale.Factor(),
+    const QString resource = ToQString(e.Picture);
+    return {.Kind = TPaintedItem::TKind::Picture,
+            .Name = ToQString(e.Name),
+            .Rect = PlaceOf(e, scale),
+            .Picture = std::make_unique<TPicture>(resource, scale.Factor(), VectorSourceOf(resource)),
             .Stretch = e.Stretch,
             .Proportional = e.Proportional,
             .Description = ToQString(e.Description),
@@ -207,6 +212,12 @@ TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TCl
     if (!record.Enabled)
         page.RefuseInput();
     return index;
+}
+
+void BuildViewer(TSurface& viewer, const TScale& scale)
+{
+    TElementIndex index;
+    BuildOnto(std::span(&ViewerImage(), 1), &viewer, {}, true, scale, index);
 }
 
 TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,

@@ -58,9 +58,10 @@ TTextContent TextContentOf(const TPageElement& element, const QFont& font, const
 using TClickDispatcher = std::function<void(THandler)>;
 
 // A caption or a picture of the page data as its surface paints it, placed
-// at the window's scale; a click runs its handler through dispatch.
-TCaptionItem CaptionItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
-TPictureItem PictureItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
+// at the window's scale; a click runs its handler through dispatch. A
+// caption whose handler opens a web address is a link.
+TPaintedItem CaptionItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
+TPaintedItem PictureItemOf(const TPageElement& element, const TScale& scale, const TClickDispatcher& dispatch);
 
 // The elements the page builder made, by name: the widget of a text block,
 // button or group box, or the surface that paints a caption or picture.
@@ -99,6 +100,11 @@ TPage* MakePage(const TCataloguePage& record, QWidget* parent);
 // input once they are on it.
 TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TClickDispatcher& dispatch,
                             const TScale& scale = {});
+
+// Builds the viewer window's one element, the circuit picture of the
+// catalogue's viewer record, on the viewer's surface at the window's
+// scale, with the caption font and line pitch the pages' surfaces get.
+void BuildViewer(TSurface& viewer, const TScale& scale);
 
 // A page with every element on it, built at once.
 TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,

@@ -33,6 +33,11 @@ enum class THandler {
 // for None.
 std::string_view HandlerName(THandler handler);
 
+// Whether a handler opens a web address (the About page's three links:
+// Label56Click, Label59Click, Label_sms2wmrClick); a caption that runs one
+// is a link.
+bool OpensAddress(THandler handler);
+
 // The lines of a text block, held as one string with '\n' between lines.
 // A trailing '\n' stands for an empty last line, so "a\nb\n" is the three
 // lines "a", "b", "".

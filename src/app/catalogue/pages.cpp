@@ -487,6 +487,20 @@ std::string_view HandlerName(THandler handler)
     return {};
 }
 
+bool OpensAddress(THandler handler)
+{
+    switch (handler) {
+    case THandler::Label56Click:
+    case THandler::Label59Click:
+    case THandler::Label_sms2wmrClick: return true;
+    case THandler::None:
+    case THandler::Button1Click:
+    case THandler::Label_wmrClick:
+    case THandler::Label_wmzClick: return false;
+    }
+    return false;
+}
+
 std::string_view ColourName(TColour colour)
 {
     switch (colour) {

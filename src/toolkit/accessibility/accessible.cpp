@@ -159,7 +159,7 @@ public:
             return QAccessible::NoRole;
         if (item->IsPicture())
             return QAccessible::Graphic;
-        return item->IsLink() ? QAccessible::Link : QAccessible::StaticText;
+        return item->Link ? QAccessible::Link : QAccessible::StaticText;
     }
 
     QAccessible::State state() const override
@@ -173,7 +173,7 @@ public:
         }
         state.invisible = !surface->isVisible();
         state.disabled = !surface->isEnabled();
-        state.linked = item->IsLink();
+        state.linked = item->IsCaption() && item->Link;
         state.focusable = item->TabStop() && surface->focusPolicy() != Qt::NoFocus;
         state.focused = surface->FocusedItem() == item;
         // A picture painted on a window of its own (the viewer) is that

@@ -118,10 +118,8 @@ void THintController::PointerMoved(QWindow* window, QPointF localPos, QPointF gl
         if (!under && !top->testAttribute(Qt::WA_TransparentForMouseEvents))
             under = top;
         if (auto* surface = qobject_cast<TSurface*>(under)) {
-            surface->EnsureCaptionsMeasured();
-            const TPaintedItem* item = surface->ItemAt(surface->mapFrom(top, local));
-            if (item && !item->Hint.isEmpty()) {
-                element = item;
+            element = surface->HintedItemAt(surface->mapFrom(top, local));
+            if (element) {
                 owner_ = top;
                 drop_ = PointerDrop(surface->cursor());
                 font_ = surface->CaptionFont();

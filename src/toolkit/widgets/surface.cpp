@@ -9,14 +9,8 @@
 
 #include "toolkit/look/font.h"
 #include "toolkit/look/style.h"
-#include "toolkit/pictures/picture.h"
 
 namespace zelvanor {
-
-TPaintedItem::TPaintedItem() = default;
-TPaintedItem::TPaintedItem(TPaintedItem&&) noexcept = default;
-TPaintedItem& TPaintedItem::operator=(TPaintedItem&&) noexcept = default;
-TPaintedItem::~TPaintedItem() = default;
 
 QString TSurface::VisibleText(const QString& text)
 {
@@ -57,41 +51,17 @@ QFont TSurface::CaptionFont(const TPaintedItem& item) const
     return font;
 }
 
-void TSurface::AddCaption(TCaptionItem caption)
+void TSurface::AddItem(TPaintedItem item)
 {
-    TPaintedItem item;
-    item.Kind = TPaintedItem::TKind::Caption;
-    item.Name = std::move(caption.Name);
-    // The place only; EnsureCaptionsMeasured() measures the text.
-    item.Rect = QRect(caption.Place, QSize());
-    item.Text = std::move(caption.Text);
-    item.Colour = caption.Colour;
-    item.Underline = caption.Underline;
-    item.Cursor = caption.Cursor;
-    item.Hint = std::move(caption.Hint);
-    item.OnClick = std::move(caption.OnClick);
     // By the Tab key only: a click on a caption leaves the focus where it is.
     if (item.TabStop() && focusPolicy() == Qt::NoFocus)
         setFocusPolicy(Qt::TabFocus);
+    const bool final = item.IsPicture();
     items_.push_back(std::move(item));
-}
-
-void TSurface::AddPicture(TPictureItem picture)
-{
-    TPaintedItem item;
-    item.Kind = TPaintedItem::TKind::Picture;
-    item.Name = std::move(picture.Name);
-    item.Rect = picture.Box;
-    item.Picture = std::make_unique<TPicture>(picture.Resource, picture.Scale, std::move(picture.VectorSource));
-    item.Stretch = picture.Stretch;
-    item.Proportional = picture.Proportional;
-    item.Description = std::move(picture.Description);
-    item.Cursor = picture.Cursor;
-    item.Hint = std::move(picture.Hint);
-    item.OnClick = std::move(picture.OnClick);
-    items_.push_back(std::move(item));
-    if (measured_ == items_.size() - 1)
-        ++measured_;  // a picture's box is final as it is given
+    // A picture's box is final as it is given; EnsureCaptionsMeasured()
+    // measures a caption's text.
+    if (final && measured_ == items_.size() - 1)
+        ++measured_;
 }
 
 void TSurface::EnsureCaptionsMeasured()
@@ -117,6 +87,13 @@ const TPaintedItem* TSurface::ItemAt(QPoint pos) const
         if (it->Rect.contains(pos))
             return &*it;
     return nullptr;
+}
+
+const TPaintedItem* TSurface::HintedItemAt(QPoint pos)
+{
+    EnsureCaptionsMeasured();
+    const TPaintedItem* item = ItemAt(pos);
+    return item && !item->Hint.isEmpty() ? item : nullptr;
 }
 
 std::ptrdiff_t TSurface::IndexOf(const TPaintedItem* item) const
@@ -186,7 +163,8 @@ void TSurface::paintEvent(QPaintEvent*)
     PaintBackground(painter);
     for (TPaintedItem& item : items_) {
         if (item.IsPicture()) {
-            item.Picture->Paint(painter, item.Rect, item.Stretch, item.Proportional);
+            if (item.Picture)
+                item.Picture->Paint(painter, item.Rect, item.Stretch, item.Proportional);
             continue;
         }
         // An opaque box, the text from its top-left corner on one line.

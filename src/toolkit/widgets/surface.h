@@ -2,7 +2,7 @@
 // pictures are painted in creation order. Elements with windows of their
 // own (text blocks, the button, the group box) are child widgets and so lie
 // above everything painted here. The surface also hit-tests its painted
-// items for clicks and for the mouse pointer's shape.
+// items for clicks, for the mouse pointer's shape and for hints.
 #pragma once
 
 #include <QAnyStringView>
@@ -14,62 +14,36 @@
 #include <vector>
 
 #include "toolkit/look/colours.h"
+#include "toolkit/pictures/picture.h"
 
 namespace zelvanor {
 
-class TPicture;
-
-// A caption to paint: one line of text in an opaque box as wide as the text.
-struct TCaptionItem {
-    QString Name;    // for look-ups and assistive technology
-    QPoint Place;    // top-left corner, in surface coordinates
-    QString Text;
-    TInk Colour;
-    bool Underline = false;
-    Qt::CursorShape Cursor = Qt::ArrowCursor;
-    QString Hint;
-    std::function<void()> OnClick;  // none: a click runs nothing
-};
-
-// A picture to paint in a box.
-struct TPictureItem {
-    QString Name;
-    QRect Box;          // in surface coordinates
-    QString Resource;      // the encoded picture, a Qt resource path
-    QString VectorSource;  // for drawing it at other scales (none: enlarged from its pixels)
-    // How much larger than its own size the picture is drawn, with its box
-    // scaled by as much (the window's scale); times the device pixel ratio
-    // where Qt scales the window.
-    double Scale = 1.0;
-    bool Stretch = false;
-    bool Proportional = false;
-    QString Description;  // what it shows, in a few words, for assistive technology
-    Qt::CursorShape Cursor = Qt::ArrowCursor;
-    QString Hint;
-    std::function<void()> OnClick;
-};
-
-// A caption or picture painted by its surface.
+// A caption or a picture painted by its surface, as the page builder fills
+// it in (designated initialisers) and the surface keeps it.
 struct TPaintedItem {
     enum class TKind { Caption, Picture };
     TKind Kind = TKind::Caption;
-    QString Name;
-    // In surface coordinates. A caption's size is that of its text once
-    // measured (TSurface::EnsureCaptionsMeasured); empty until then.
+    QString Name;  // for look-ups and assistive technology
+    // In surface coordinates. A picture's box, final as it is given. A
+    // caption's top-left corner; its size is that of its text once measured
+    // (TSurface::EnsureCaptionsMeasured), whatever size it is given.
     QRect Rect;
-    // Captions
+    // Captions: one line of text in an opaque box as wide as the text.
     QString Text;  // the current text
     TInk Colour;
     bool Underline = false;
+    // A caption that opens an address when clicked: assistive technology
+    // reads it as a link (what the pointer shows over it is Cursor's).
+    bool Link = false;
     // Pictures
-    std::unique_ptr<TPicture> Picture;
+    std::unique_ptr<TPicture> Picture;  // none: the box shows nothing
     bool Stretch = false;
     bool Proportional = false;
-    QString Description;
+    QString Description;  // what it shows, in a few words, for assistive technology
     // Both
     Qt::CursorShape Cursor = Qt::ArrowCursor;
     QString Hint;
-    std::function<void()> OnClick;
+    std::function<void()> OnClick;  // none: a click runs nothing
 
     bool IsCaption() const { return Kind == TKind::Caption; }
     bool IsPicture() const { return Kind == TKind::Picture; }
@@ -77,13 +51,6 @@ struct TPaintedItem {
     // A caption with a click handler is reached by the Tab key, and Space
     // or Enter on it does what a click does.
     bool TabStop() const { return IsCaption() && Clickable(); }
-    // A caption that opens something, as its pointer shows: a link.
-    bool IsLink() const { return IsCaption() && Clickable() && Cursor == Qt::PointingHandCursor; }
-
-    TPaintedItem();
-    TPaintedItem(TPaintedItem&&) noexcept;
-    TPaintedItem& operator=(TPaintedItem&&) noexcept;
-    ~TPaintedItem();
 };
 
 class TSurface : public QWidget {
@@ -108,8 +75,7 @@ public:
     int LinePitch() const { return linePitch_; }
 
     // Adds a caption or a picture, above those added before.
-    void AddCaption(TCaptionItem caption);
-    void AddPicture(TPictureItem picture);
+    void AddItem(TPaintedItem item);
 
     // Measures the captions added since the last call. A caption's text is
     // measured only when its size is first needed (to paint it, hit-test
@@ -125,6 +91,10 @@ public:
     // The topmost painted item at a point, or none. Only measured captions
     // have a size to be found in.
     const TPaintedItem* ItemAt(QPoint pos) const;
+    // The item whose hint shows while the pointer is at a point: the
+    // topmost item there, when it has a hint; none otherwise. Measures the
+    // captions first.
+    const TPaintedItem* HintedItemAt(QPoint pos);
 
     // Changes a caption's text; it re-sizes at once, its left and top kept,
     // and CaptionTextChanged tells of it.
