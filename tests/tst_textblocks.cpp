@@ -74,6 +74,11 @@ private Q_SLOTS:
     void selectionFillsWholeLines();
     void selectionLeavesNothingStale_data();
     void selectionLeavesNothingStale();
+
+private:
+    // Memo42 on its page, its first line selected by a click into it, Home
+    // and Shift+End.
+    TTextBlock* SelectFirstLineOfMemo42();
 };
 
 // Every text block exists from start-up under its name, in its place. On a
@@ -462,16 +467,22 @@ void TestTextBlocks::contextMenuSpeaksTheLocalesLanguage()
     QCOMPARE(ToQString(ElementByName("Label_wmr")->Hint), QStringLiteral("click to copy"));
 }
 
+TTextBlock* TestTextBlocks::SelectFirstLineOfMemo42()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo42");
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    return memo;
+}
+
 // The selection shows in the desktop's selection colour only while the
 // block has the focus; it is kept while the block is unfocused or hidden.
 void TestTextBlocks::selectionShownOnlyWhileFocused()
 {
-    ShowPage(kTk65600b);
-    TTextBlock* memo = Block("Memo42");
+    TTextBlock* memo = SelectFirstLineOfMemo42();
     const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
-    QTest::keyClick(memo, Qt::Key_Home);
-    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
     const QString selected = memo->textCursor().selectedText();
     QVERIFY(!selected.isEmpty());
     const int shown = CountColour(Grab(memo), memo->rect(), highlight);
@@ -492,12 +503,8 @@ void TestTextBlocks::selectionShownOnlyWhileFocused()
 // focused: the selection that Copy acts on stays drawn as it was.
 void TestTextBlocks::selectionStaysWhileContextMenuIsOpen()
 {
-    ShowPage(kTk65600b);
-    TTextBlock* memo = Block("Memo42");
+    TTextBlock* memo = SelectFirstLineOfMemo42();
     const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
-    QTest::keyClick(memo, Qt::Key_Home);
-    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
     const QImage before = Grab(memo);
     QVERIFY(CountColour(before, memo->rect(), highlight) > 100);
 
