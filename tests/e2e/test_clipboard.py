@@ -4,11 +4,16 @@ the manager where one does; and nothing stays behind when nothing was
 copied."""
 
 import os
+import select
 import signal
+import socket
+import struct
 import subprocess
 import time
+import unittest
 
-from harness import App, Desktop, E2ETest, clipboard_keepers, end_group, wait_until
+import harness
+from harness import App, Desktop, E2ETest, clipboard_keepers, end_group, end_process, wait_until
 
 # The About page sits at 107,32 in the main window; GroupBox3 at 16,226 in it.
 GROUP = (107 + 16, 32 + 226)
@@ -138,3 +143,70 @@ class KeptByManager(ClipboardTest):
         self.close_program()
         self.assertEqual(wait_until(lambda: d.clipboard(), timeout=5, what="the manager's clipboard"), "R173846209358")
         self.assertEqual(clipboard_keepers(d), [])
+
+
+class KeeperTakesOnlyText(unittest.TestCase):
+    """The keeper started by hand, as the program starts it: it keeps only
+    valid text handed through a socket, takes the clipboard only from the
+    window named or where nobody owns it, and is an ordinary argument when
+    typed at a prompt."""
+
+    def setUp(self):
+        if not harness.BINARY or not os.path.exists(harness.BINARY):
+            self.skipTest("ZELVANOR_BINARY is not set")
+        self.desktop = Desktop().__enter__()
+        self.addCleanup(self.desktop.__exit__, None, None, None)
+
+    def keeper(self, handed):
+        """Starts a keeper, hands it the bytes and shuts the socket's
+        sending side; returns the process and whether it said it owns the
+        clipboard."""
+        ours, theirs = socket.socketpair()
+        proc = subprocess.Popen([harness.BINARY, "--keep-clipboard"], stdin=theirs, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, env=self.desktop.env())
+        self.addCleanup(end_process, proc)
+        theirs.close()
+        with ours:
+            try:
+                ours.sendall(handed)
+                ours.shutdown(socket.SHUT_WR)
+            except OSError:  # it stopped reading: too much
+                pass
+            ready, _, _ = select.select([ours], [], [], 10)
+            return proc, bool(ready) and ours.recv(1) == b"\x01"
+
+    def test_refuses_what_is_not_text_for_it(self):
+        d = self.desktop
+        d.set_clipboard("held before")
+        wait_until(lambda: d.clipboard() == "held before", what="xclip to own the clipboard")
+        nobody = struct.pack("=I", 0)
+        owner = struct.pack("=I", d.selection_owner("CLIPBOARD"))
+        cases = [
+            ("nothing", b""),
+            ("no text", nobody),
+            ("a short owner", b"\x01\x02"),
+            ("not UTF-8", nobody + b"R17\xff\xfe"),
+            ("a NUL byte", nobody + b"R17\x003846"),
+            ("more than 64 KiB", nobody + b"R" * (64 * 1024 + 1)),
+            ("another program owns the clipboard", nobody + b"R173846209358"),
+        ]
+        for name, handed in cases:
+            with self.subTest(name):
+                proc, owns = self.keeper(handed)
+                self.assertFalse(owns)
+                self.assertEqual(proc.wait(10), 1)
+                self.assertEqual(d.clipboard(), "held before")
+        # Named as the owner, it takes the clipboard from that window, and
+        # ends with status 0 once another program takes it back.
+        proc, owns = self.keeper(owner + "Z280734165982 é".encode())
+        self.assertTrue(owns)
+        self.assertEqual(d.clipboard(), "Z280734165982 é")
+        self.assertEqual(d.clipboard_as("STRING"), "Z280734165982 é".encode("latin-1"))
+        self.assertIsNone(proc.poll())
+        d.set_clipboard("taken back")
+        self.assertEqual(proc.wait(10), 0)
+
+    def test_typed_by_hand_it_is_an_argument_like_any_other(self):
+        app = App(self.desktop, args=["--keep-clipboard"])
+        self.addCleanup(app.close)
+        self.assertIn("zelvanor: ignoring argument '--keep-clipboard'", app.stderr())
