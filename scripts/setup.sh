@@ -7,7 +7,7 @@ packages="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libqt6svg6
 libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
-xvfb xauth openbox mutter kwin-x11 kwin-style-breeze xfwm4 xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3
+xvfb xauth openbox mutter kwin-x11 kwin-style-breeze xfwm4 xfce4-settings xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3
 weston xwayland qt6-wayland dbus-daemon dbus-bin strace gdb
 at-spi2-core python3-gi gir1.2-atspi-2.0 qt6-translations-l10n
 desktop-file-utils appstream dpkg-dev file

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QFile>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -35,6 +38,8 @@ private Q_SLOTS:
 
     void linksOpenTheirAddresses_data();
     void linksOpenTheirAddresses();
+    void desktopOpenerHandsOnOrSaysWhy_data();
+    void desktopOpenerHandsOnOrSaysWhy();
     void pursesCopyAndConfirm_data();
     void pursesCopyAndConfirm();
     void indicatorsChangeOnceAndIndependently();
@@ -103,6 +108,63 @@ void TestAbout::linksOpenTheirAddresses()
     QCOMPARE(clipboard_.Texts.size(), 0);
     QCoreApplication::processEvents();
     QVERIFY(presenter_.Shown.isEmpty());
+}
+
+void TestAbout::desktopOpenerHandsOnOrSaysWhy_data()
+{
+    // The programs on PATH, each an executable that records what it is
+    // handed or a file that cannot be run, and which of them receives the
+    // address (none: the error box says so).
+    QTest::addColumn<QStringList>("executables");
+    QTest::addColumn<QStringList>("notExecutable");
+    QTest::addColumn<QString>("receiver");
+    QTest::newRow("xdg-open") << QStringList{"xdg-open", "x-www-browser"} << QStringList{} << "xdg-open";
+    QTest::newRow("x-www-browser without xdg-open") << QStringList{"x-www-browser"} << QStringList{}
+                                                    << "x-www-browser";
+    QTest::newRow("xdg-open that cannot run") << QStringList{"x-www-browser"} << QStringList{"xdg-open"}
+                                              << "x-www-browser";
+    QTest::newRow("neither") << QStringList{} << QStringList{} << "";
+    QTest::newRow("neither can run") << QStringList{} << QStringList{"xdg-open", "x-www-browser"} << "";
+}
+
+// The desktop's opener hands the address on to whatever opens addresses
+// here; where nothing can take it, the error box names the address.
+void TestAbout::desktopOpenerHandsOnOrSaysWhy()
+{
+    QFETCH(QStringList, executables);
+    QFETCH(QStringList, notExecutable);
+    QFETCH(QString, receiver);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    for (const QString& name : executables + notExecutable) {
+        QFile program(bin.filePath(name));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(bin.filePath(name + ".got")).toUtf8());
+        program.close();
+        const auto mode = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(program.setPermissions(executables.contains(name) ? mode | QFile::ExeOwner : mode));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    form_->SetServices(clipboard_, DesktopOpener());
+
+    Click("Label56");
+    const QString address = QStringLiteral("http://forum.example/forum/member.php?u=1");
+    if (receiver.isEmpty()) {
+        QTRY_COMPARE(presenter_.Shown,
+                     QStringList{QStringLiteral("Cannot open \"%1\" in a web browser.").arg(address)});
+    } else {
+        const auto received = [got = bin.filePath(receiver + ".got")] {
+            QFile file(got);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QTRY_COMPARE(received(), address + u'\n');
+        QCoreApplication::processEvents();
+        QVERIFY(presenter_.Shown.isEmpty());
+    }
+    for (const QString& other : executables + notExecutable)
+        QVERIFY(other == receiver || !QFile::exists(bin.filePath(other + ".got")));
 }
 
 void TestAbout::pursesCopyAndConfirm_data()

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <memory>
 
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void ctrlTabWrapsAndListDoesNotFollow();
     void tabRowArrowKeys();
     void tabRowScrollsByWholeTabs();
+    void wheelOverTabRowChangesNoPage_data();
+    void wheelOverTabRowChangesNoPage();
     void focusFollowsOnlyFromInsideThePage_data();
     void focusFollowsOnlyFromInsideThePage();
     void pageControlWithAnyNumberOfPages_data();
@@ -507,6 +510,15 @@ void TestMainWindow::listKeepsItsSelection_data()
     QTest::newRow("click on the selected entry") << true << left << none << false << 3 << 3 << 3 << 1;
     QTest::newRow("click on another entry") << true << left << none << false << 7 << 7 << 7 << 1;
     QTest::newRow("Ctrl+click on another entry") << true << left << ctrl << false << 7 << 7 << 7 << 1;
+    // Only the left button chooses: the right and middle buttons neither
+    // select nor move the current entry.
+    const int middle = Qt::MiddleButton;
+    QTest::newRow("right click on another entry") << true << right << none << false << 7 << 3 << 5 << 0;
+    QTest::newRow("middle click on another entry") << true << middle << none << false << 7 << 3 << 5 << 0;
+    QTest::newRow("right double click on another entry") << true << right << none << true << 7 << 3 << 5 << 0;
+    QTest::newRow("right click on the selected entry") << true << right << none << false << 3 << 3 << 5 << 0;
+    QTest::newRow("right click with nothing selected") << false << right << none << false << 7 << -1 << 5 << 0;
+    QTest::newRow("middle click with nothing selected") << false << middle << none << false << 2 << -1 << 5 << 0;
 }
 
 void TestMainWindow::listKeepsItsSelection()
@@ -616,6 +628,39 @@ void TestMainWindow::tabRowScrollsByWholeTabs()
     control->SetActivePage(0);
     QCOMPARE(control->FirstVisibleTab(), 0);
     QVERIFY(tabShownWhole(0));
+}
+
+void TestMainWindow::wheelOverTabRowChangesNoPage_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("delta");
+    QTest::newRow("down from TK65600B-G") << 8 << -120;
+    QTest::newRow("up from TK65600B-G") << 8 << 120;
+    QTest::newRow("down from the first entry") << 0 << -120;
+    QTest::newRow("up from About") << kAbout << 120;
+}
+
+// The list and the page shown never part by the wheel: over the row of
+// tabs, on a tab or beside the tabs, it changes nothing.
+void TestMainWindow::wheelOverTabRowChangesNoPage()
+{
+    QFETCH(int, entry);
+    QFETCH(int, delta);
+    TListBox* list = form_->ListBox1;
+    QTabBar* tabs = form_->PageControl1->TabBar();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(entry)).center());
+    QCOMPARE(form_->PageControl1->ActiveIndex(), entry);
+    const int firstVisible = form_->PageControl1->FirstVisibleTab();
+    for (const QPoint at : {tabs->tabRect(entry).center(), tabs->tabRect(firstVisible).center()}) {
+        for (int turn = 0; turn < 3; ++turn) {
+            QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &wheel);
+        }
+        QCOMPARE(form_->PageControl1->ActiveIndex(), entry);
+        QCOMPARE(tabs->currentIndex(), entry);
+        QCOMPARE(list->SelectedIndex(), entry);
+    }
 }
 
 void TestMainWindow::focusFollowsOnlyFromInsideThePage_data()

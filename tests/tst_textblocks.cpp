@@ -70,6 +70,8 @@ private Q_SLOTS:
     void contextMenuSpeaksTheLocalesLanguage();
     void selectionShownOnlyWhileFocused();
     void selectionStaysWhileContextMenuIsOpen();
+    void dragFromInsideTheSelectionSelects_data();
+    void dragFromInsideTheSelectionSelects();
     void selectionFillsWholeLines_data();
     void selectionFillsWholeLines();
     void selectionLeavesNothingStale_data();
@@ -513,6 +515,63 @@ void TestTextBlocks::selectionStaysWhileContextMenuIsOpen()
     QCOMPARE(QApplication::focusWidget(), memo);
     QVERIFY(memo->textCursor().hasSelection());
     QCOMPARE(Grab(memo), before);
+}
+
+void TestTextBlocks::dragFromInsideTheSelectionSelects_data()
+{
+    // Memo46 holds a selection from the 5th to the 40th character of its
+    // first line; the left button is pressed at the 20th (inside it) or the
+    // 60th (outside it), with modifiers, and dragged to the 10th character
+    // of the second line. The selection then runs from anchor to there.
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("anchor");
+    QTest::newRow("inside the selection") << 20 << int(Qt::NoModifier) << 20;
+    QTest::newRow("inside, with Ctrl") << 20 << int(Qt::ControlModifier) << 20;
+    QTest::newRow("outside the selection") << 60 << int(Qt::NoModifier) << 60;
+    // Shift extends the selection held from its anchor.
+    QTest::newRow("inside, with Shift") << 20 << int(Qt::ShiftModifier) << 5;
+}
+
+// A drag with the left button selects from where it starts, inside the
+// selection as outside it: the text is never dragged away.
+void TestTextBlocks::dragFromInsideTheSelectionSelects()
+{
+    QFETCH(int, press);
+    QFETCH(int, modifiers);
+    QFETCH(int, anchor);
+    // A drag the text control would start at all starts within a few
+    // pixels; here it would start beyond the block, so that a fault shows
+    // as the selection left as it was, never as a drag that waits for the
+    // button to come up.
+    const int dragDistance = QApplication::startDragDistance();
+    QApplication::setStartDragDistance(10000);
+    const auto restore = qScopeGuard([dragDistance] { QApplication::setStartDragDistance(dragDistance); });
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo46");
+    QWindow* window = form_->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTextCursor selection(memo->document());
+    selection.setPosition(5);
+    selection.setPosition(40, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+    const auto at = [memo](int position) {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(position);
+        return memo->viewport()->mapTo(memo, memo->cursorRect(cursor).center());
+    };
+    const int target = memo->document()->firstBlock().length() + 10;
+    const auto m = Qt::KeyboardModifiers(modifiers);
+
+    QTest::mousePress(window, Qt::LeftButton, m, InWindow(memo, at(press)));
+    QTest::mouseMove(window, InWindow(memo, at(press) + QPoint(8, 0)));
+    QTest::mouseMove(window, InWindow(memo, at(target)));
+    QCOMPARE(memo->textCursor().anchor(), anchor);
+    QCOMPARE(memo->textCursor().position(), target);
+    QTest::mouseRelease(window, Qt::LeftButton, m, InWindow(memo, at(target)));
+    QCOMPARE(memo->textCursor().anchor(), anchor);
+    QCOMPARE(memo->textCursor().position(), target);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
 }
 
 void TestTextBlocks::selectionFillsWholeLines_data()

@@ -16,6 +16,7 @@
 #include "app/windowscale.h"
 #include "base/placement.h"
 #include "platform/application.h"
+#include "platform/clipboardkeeper.h"
 #include "platform/deeppaint.h"
 #include "platform/display.h"
 #include "platform/qtinternals.h"
@@ -58,6 +59,9 @@ private:
 
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
 {
+    // Started again by itself as it ended, to keep the clipboard's text.
+    if (IsClipboardKeeperCall(argc, argv))
+        return RunClipboardKeeper();
     // The command line is the program's alone: Qt never sees it.
     const TCommandLine commandLine = ParseCommandLine(argc, argv);
     switch (commandLine.Action) {
@@ -110,6 +114,8 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     ShowMainWindow(*form1, commandLine.ShowCommand);
     CloseWhenDestroyedFromOutside(*form1);
     const int code = QApplication::exec();
+    // What the program leaves on the clipboard outlives it.
+    KeepClipboardAfterExit();
     watch.reset();
     form2.reset();
     form1.reset();

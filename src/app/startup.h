@@ -27,8 +27,10 @@ struct TStartupOptions {
 // colours, it writes one line on stderr and returns 1; when Qt cannot open
 // the display named, the process ends there with that line and status 1.
 // Then creates the main window and then the hidden viewer, shows the main
-// window and runs the event loop until the main window closes. Returns the
-// exit code.
+// window and runs the event loop until the main window closes; text the
+// program leaves on the clipboard is then kept for after it
+// (platform/clipboardkeeper.h). Returns the exit code. Started as that
+// keeper, it is the keeper and nothing else.
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options = {});
 
 // What every window of the program shares, made once per application.

@@ -1,9 +1,10 @@
 #include "platform/services.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/application.h"
@@ -11,12 +12,23 @@
 namespace zelvanor {
 namespace {
 
+// Qt's own hand-off (QDesktopServices::openUrl) does not say everywhere
+// whether it found anything to start: on Wayland newer Qt versions report
+// success before they look. Starting the opener here says so on every Qt.
 class TDesktopOpener final : public TShellOpener {
 public:
     void Open(const QString& address) override
     {
-        // The address goes to the desktop as a URL, never through a shell.
-        QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+        const QUrl url(address, QUrl::StrictMode);
+        // The address goes to the opener as one argument, never through a
+        // shell.
+        for (const char* opener : {"xdg-open", "x-www-browser"}) {
+            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(opener));
+            if (!program.isEmpty() && url.isValid() &&
+                QProcess::startDetached(program, {url.toString(QUrl::FullyEncoded)}))
+                return;
+        }
+        throw TPlatformError(CannotOpenAddressMessage(address).toStdString());
     }
 };
 
@@ -36,6 +48,11 @@ public:
 };
 
 }  // namespace
+
+QString CannotOpenAddressMessage(const QString& address)
+{
+    return QStringLiteral("Cannot open \"%1\" in a web browser").arg(address);
+}
 
 TShellOpener& DesktopOpener()
 {

@@ -168,6 +168,10 @@ def _xlibs():
         for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
             getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetSelectionOwner.restype = ctypes.c_ulong
+        x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
         xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
@@ -467,6 +471,28 @@ class Desktop:
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
         p.communicate(text, timeout=5)
 
+    def clipboard_as(self, target):
+        """The clipboard converted to one target (STRING, UTF8_STRING, ...) as
+        bytes, or None when its owner refuses that target."""
+        try:
+            r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target], env=self.env(),
+                               capture_output=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            return None
+        return r.stdout if r.returncode == 0 else None
+
+    def selection_owner(self, selection):
+        """The window that owns an X selection (CLIPBOARD, XdndSelection,
+        CLIPBOARD_MANAGER), or 0 when none does."""
+        x11, _ = _xlibs()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open {self.display}")
+        try:
+            return x11.XGetSelectionOwner(display, x11.XInternAtom(display, selection.encode(), 0))
+        finally:
+            x11.XCloseDisplay(display)
+
     def clipboard_targets(self):
         r = self.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], check=False)
         return r.stdout.split() if r.returncode == 0 else []
@@ -660,6 +686,32 @@ class App:
     def tab_row(self):
         """A point on the row of tabs (page control at 103,8)."""
         return (103 + 20, 8 + 10)
+
+
+def clipboard_keepers(desktop):
+    """The processes that keep the clipboard of a zelvanor that has ended
+    (the binary started with --keep-clipboard) on this desktop, running and
+    not yet reaped."""
+    binary = os.path.realpath(BINARY)
+    display = f"DISPLAY={desktop.display}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.readlink(f"/proc/{entry}/exe") != binary:
+                continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                state = f.read().rsplit(b")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if args[1:2] == [b"--keep-clipboard"] and display in environment and state != b"Z":
+            found.append(int(entry))
+    return found
 
 
 class E2ETest(unittest.TestCase):

@@ -1,6 +1,9 @@
 """The About page: purse numbers to the clipboard, links to the browser,
 hints over the purses."""
 
+import os
+import shutil
+import tempfile
 import time
 
 from harness import BrowserRecordingTest, E2ETest, wait_until
@@ -92,3 +95,53 @@ class Links(BrowserRecordingTest):
                 d.xdotool("click", 1)
                 wait_until(lambda: len(self.opened()) == opened, what="the opener to receive the address")
                 self.assertEqual(self.opened()[-1], "http://sms2wmr.example/index/0-10")
+
+
+class LinksWithoutOpener(E2ETest):
+    """A system without xdg-open: the browser Debian's x-www-browser names
+    opens the address; with neither, the error box names it."""
+
+    def setUp(self):
+        self.bin = tempfile.mkdtemp(prefix="zelvanor-e2e-")
+        self.addCleanup(shutil.rmtree, self.bin, True)
+        self.record = os.path.join(self.bin, "opened.txt")
+        # Nothing on PATH but what a case puts into its folder.
+        self.app_env = {"PATH": self.bin, "BROWSER": None, "DEFAULT_BROWSER": None}
+        super().setUp()
+        self.desktop.xdotool("mousemove", 1000, 700)
+
+    def opened(self):
+        try:
+            with open(self.record) as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
+
+    def error_boxes(self):
+        """Shown windows titled "zelvanor", as the error box is (the main
+        window is "ZelvanoR")."""
+        d = self.desktop
+        return [w for w in d.visible_windows("zelvanor") if d.prop(w, "WM_NAME").endswith('= "zelvanor"')]
+
+    def test_with_neither_the_error_box_names_the_address(self):
+        app, d = self.app, self.desktop
+        for point in (LABEL56, LABEL_SMS):
+            app.click(*point)
+            box = wait_until(lambda: self.error_boxes(), timeout=5, what="the error box")[0]
+            self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", d.prop(box, "_NET_WM_WINDOW_TYPE"))
+            self.assertEqual(d.active_window(), box)
+            app.key("Return")
+            wait_until(lambda: not self.error_boxes(), timeout=5, what="the error box to close")
+        self.assertIsNone(app.proc.poll())
+        self.assertNotIn("web browser", app.stderr())
+
+    def test_x_www_browser_opens_the_address(self):
+        browser = os.path.join(self.bin, "x-www-browser")
+        with open(browser, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
+        os.chmod(browser, 0o755)
+        self.app.click(*LABEL59)
+        wait_until(lambda: self.opened(), timeout=5, what="x-www-browser to receive the address")
+        self.assertEqual(self.opened(), ["http://forum.example/forum/showthread.php?t=1"])
+        time.sleep(0.5)
+        self.assertEqual(self.error_boxes(), [])

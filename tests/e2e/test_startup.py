@@ -94,3 +94,34 @@ class Browsing(E2ETest):
         self.assertEqual(app.wait_pixel(85, app.list_entry(10)[1], SELECTION), SELECTION)
         app.key("ctrl+shift+Tab")
         self.assertEqual(self.page_signature(), about)
+
+    def test_wheel_over_the_tab_row_changes_no_page(self):
+        app, d = self.app, self.desktop
+        app.click(*app.list_entry(8))  # TK65600B-G
+        app.move(*app.tab_row())
+        time.sleep(0.3)
+        chosen = self.page_signature()
+        for button, name in [(5, "down"), (4, "up")]:
+            with self.subTest(name):
+                for _ in range(3):
+                    d.xdotool("click", button)
+                    time.sleep(0.15)
+                time.sleep(0.3)
+                self.assertEqual(self.page_signature(), chosen, f"the wheel {name} over the tab row changed the page")
+                self.assertEqual(app.wait_pixel(85, app.list_entry(8)[1], SELECTION), SELECTION)
+
+    def test_right_and_middle_clicks_on_entries_choose_nothing(self):
+        app = self.app
+        app.click(*app.list_entry(10))  # About
+        about = self.page_signature()
+        for button, entry, name in [(3, 2, "right"), (2, 4, "middle")]:
+            with self.subTest(name):
+                app.click(*app.list_entry(entry), button=button)
+                time.sleep(0.3)
+                self.assertEqual(self.page_signature(), about, f"a {name} click on entry {entry} changed the page")
+                shot = app.snapshot()
+                self.assertNotEqual(shot.pixel(85, app.list_entry(entry)[1]), SELECTION)
+                self.assertEqual(shot.pixel(85, app.list_entry(10)[1]), SELECTION)
+        # The left button still chooses.
+        app.click(*app.list_entry(2))
+        self.assertNotEqual(self.page_signature(), about)

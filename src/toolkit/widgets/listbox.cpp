@@ -134,13 +134,19 @@ bool TListBox::HandleCharacter(QKeyEvent* event)
 
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button chooses an entry: the right and middle buttons
+    // neither select nor move the current entry.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     // A click on the entry that is already selected is reported too, so it
     // shows that entry's page again after a tab click; Ctrl+click on it
     // changes nothing.
     const QModelIndex index = indexAt(event->position().toPoint());
     const bool wasSelected = index.isValid() && selectionModel()->isSelected(index);
     QListWidget::mousePressEvent(event);
-    if (wasSelected && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier) &&
+    if (wasSelected && !(event->modifiers() & Qt::ControlModifier) &&
         selectionModel()->isSelected(index))
         Q_EMIT SelectionReported();
 }

@@ -1,5 +1,6 @@
 // A single-selection list box with type-ahead search. It reports every
-// selection change, by mouse or keys, and every type-ahead selection.
+// selection change, by mouse or keys, and every type-ahead selection. Only
+// the left mouse button selects.
 #pragma once
 
 #include <QListWidget>

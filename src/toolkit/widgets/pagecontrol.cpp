@@ -98,6 +98,11 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event)
             if (tabBar_->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()) >= 0)
                 tabBar_->setFocus(Qt::MouseFocusReason);
             break;
+        case QEvent::Wheel:
+            // The wheel over the row changes no page: a page is shown by a
+            // click on its tab, the arrow keys on the row, Ctrl+Tab, or
+            // whoever calls SetActivePage.
+            return true;
         case QEvent::Show:
         case QEvent::FontChange:
         case QEvent::StyleChange:

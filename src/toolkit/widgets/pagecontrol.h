@@ -1,6 +1,7 @@
 // A tabbed page control: a single row of tabs along the top above a framed
 // display area that shows one page at a time. When the tabs do not fit, a
-// pair of arrows at the row's right end scrolls it by whole tabs.
+// pair of arrows at the row's right end scrolls it by whole tabs. The wheel
+// over the row does nothing.
 #pragma once
 
 #include <QTabBar>

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -233,6 +234,25 @@ void TTextBlock::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void TTextBlock::mousePressEvent(QMouseEvent* event)
+{
+    // A press with the left button starts a new selection from where it
+    // falls, inside the selection as anywhere else: the block's text is never
+    // dragged away. The text control would take a press inside the selection
+    // as the start of a drag, so the selection goes first; where the view
+    // shows the text stays as it is.
+    if (event->button() == Qt::LeftButton && event->modifiers() != Qt::ShiftModifier &&
+        textCursor().hasSelection()) {
+        const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+        horizontalScrollBar()->setValue(scroll.x());
+        verticalScrollBar()->setValue(scroll.y());
+    }
+    QTextEdit::mousePressEvent(event);
 }
 
 void TTextBlock::focusInEvent(QFocusEvent* event)
