@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/Imgview.h"
@@ -232,28 +233,41 @@ void TestAccessibility::treeIsConsistent()
     }
 }
 
+// What a caption is named: its text; a plain caption on one line with a
+// link, the whole line, as it is read.
+QString NameOfCaption(const TPageElement& e)
+{
+    static const std::map<std::string_view, QString> lines{
+        {"Label57", QStringLiteral("Purrlo - Подбор информации")},
+        {"Label58", QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA")},
+        {"Label54", QStringLiteral("sms2wmr Пополнение Webmoney  через смс")},
+    };
+    const auto line = lines.find(e.Name);
+    return line != lines.end() ? line->second : ToQString(e.Caption);
+}
+
 void TestAccessibility::everyCaptionIsFoundByItsText_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("sameText");  // captions of the page showing the same text
+    QTest::addColumn<int>("sameText");  // captions of the page read the same
     ForEachElement([](const TCataloguePage& page, const TPageElement& e) {
         if (e.Kind != TElementKind::Caption)
             return;
         int same = 0;
         ForEachElement([&](const TCataloguePage& p, const TPageElement& other) {
-            same += &p == &page && other.Kind == TElementKind::Caption && other.Caption == e.Caption;
+            same += &p == &page && other.Kind == TElementKind::Caption && NameOfCaption(other) == NameOfCaption(e);
         });
         QTest::addRow("%s %s", page.Name.data(), e.Name.data())
-            << PagePosition(&page) << ToQString(e.Name) << ToQString(e.Caption) << same;
+            << PagePosition(&page) << ToQString(e.Name) << NameOfCaption(e) << same;
     });
 }
 
 // Walking down from the main window finds each caption on its own page
-// under its exact text, as static text or a link, at its place on screen,
-// the pages that take no input included; while its page is not shown it is
-// there too, invisible.
+// under its exact text (or line), as static text, a link or a push button,
+// at its place on screen, the pages that take no input included; while its
+// page is not shown it is there too, invisible.
 void TestAccessibility::everyCaptionIsFoundByItsText()
 {
     QFETCH(int, position);
@@ -268,7 +282,7 @@ void TestAccessibility::everyCaptionIsFoundByItsText()
         std::vector<QAccessibleInterface*> found;
         for (const TNode& node : Tree()) {
             const QAccessible::Role role = node.Interface->role();
-            if ((role == QAccessible::StaticText || role == QAccessible::Link) &&
+            if ((role == QAccessible::StaticText || role == QAccessible::Link || role == QAccessible::Button) &&
                 node.Interface->text(QAccessible::Name) == text && node.Under(page))
                 found.push_back(node.Interface);
         }
@@ -472,7 +486,7 @@ void TestAccessibility::childrenComeInReadingOrder()
     QCOMPARE(names(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"))),
              (QStringList{QStringLiteral("R173846209358"), QStringLiteral("-"), QStringLiteral("Z280734165982"),
                           QStringLiteral("-"), QStringLiteral("sms2wmr"),
-                          QStringLiteral("Пополнение Webmoney  через смс")}));
+                          QStringLiteral("sms2wmr Пополнение Webmoney  через смс")}));
     QCOMPARE(names(form_->Page(10)).last(), QStringLiteral("GroupBox3"));
 }
 
@@ -508,8 +522,9 @@ void TestAccessibility::clickableCaptionsArePressed_data()
     QTest::newRow("Purrlo") << "Label56" << int(QAccessible::Link) << QString() << 1;
     QTest::newRow("FAQ thread") << "Label59" << int(QAccessible::Link) << QString() << 1;
     QTest::newRow("sms2wmr") << "Label_sms2wmr" << int(QAccessible::Link) << QString() << 1;
-    QTest::newRow("rouble purse") << "Label_wmr" << int(QAccessible::StaticText) << "R173846209358" << 0;
-    QTest::newRow("dollar purse") << "Label_wmz" << int(QAccessible::StaticText) << "Z280734165982" << 0;
+    // A purse is pressed to copy it: a push button, described by its hint.
+    QTest::newRow("rouble purse") << "Label_wmr" << int(QAccessible::Button) << "R173846209358" << 0;
+    QTest::newRow("dollar purse") << "Label_wmz" << int(QAccessible::Button) << "Z280734165982" << 0;
 }
 
 // Links and purses offer one action, press, which does what a click does.
@@ -574,22 +589,26 @@ void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress_data()
 {
     QTest::addColumn<int>("cursor");
     QTest::addColumn<int>("handler");
-    QTest::addColumn<bool>("link");
+    QTest::addColumn<int>("role");
     const int hand = int(TCursorKind::HandPoint), arrow = int(TCursorKind::Default);
-    QTest::newRow("opens an address, hand") << hand << int(THandler::Label56Click) << true;
-    QTest::newRow("opens an address, arrow") << arrow << int(THandler::Label_sms2wmrClick) << true;
-    QTest::newRow("copies, hand") << hand << int(THandler::Label_wmrClick) << false;
-    QTest::newRow("shows the viewer, hand") << hand << int(THandler::Button1Click) << false;
-    QTest::newRow("no handler, hand") << hand << int(THandler::None) << false;
+    const int link = int(QAccessible::Link), button = int(QAccessible::Button), text = int(QAccessible::StaticText);
+    QTest::newRow("opens an address, hand") << hand << int(THandler::Label56Click) << link;
+    QTest::newRow("opens an address, arrow") << arrow << int(THandler::Label_sms2wmrClick) << link;
+    QTest::newRow("copies, hand") << hand << int(THandler::Label_wmrClick) << button;
+    QTest::newRow("copies, arrow") << arrow << int(THandler::Label_wmzClick) << button;
+    QTest::newRow("shows the viewer, hand") << hand << int(THandler::Button1Click) << button;
+    QTest::newRow("no handler, hand") << hand << int(THandler::None) << text;
 }
 
-// A caption is read as a link because its handler opens an address, not
-// because of the pointer shown over it.
+// A caption is read as a link because its handler opens an address, and
+// as a push button because its handler does anything else, not because of
+// the pointer shown over it.
 void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress()
 {
     QFETCH(int, cursor);
     QFETCH(int, handler);
-    QFETCH(bool, link);
+    QFETCH(int, role);
+    const bool link = role == QAccessible::Link;
     const TPageElement elements[] = {
         {.Name = "Caption", .Left = 4, .Top = 4, .Caption = "открыть", .Cursor = TCursorKind(cursor),
          .OnClick = THandler(handler)},
@@ -598,7 +617,7 @@ void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress()
     std::unique_ptr<TPage> page(BuildPage(record, [](THandler) {}, nullptr));
     QAccessibleInterface* caption = Of(page.get())->child(0);
     QVERIFY(caption);
-    QCOMPARE(caption->role(), link ? QAccessible::Link : QAccessible::StaticText);
+    QCOMPARE(int(caption->role()), role);
     QCOMPARE(bool(caption->state().linked), link);
 }
 

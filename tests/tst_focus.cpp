@@ -364,9 +364,19 @@ void TestFocus::tabOrder_data()
     QTest::newRow("About") << kAbout
                            << QStringList{"TabRow", "Label56", "Label59", "Label_wmr", "Label_wmz", "Label_sms2wmr",
                                           "ListBox1"};
-    QTest::newRow("TK65600B") << kTk65600b << QStringList{"TabRow", "Button1", "ListBox1"};
-    QTest::newRow("EMIF07-LCD02F3") << kEmif07 << QStringList{"TabRow", "ListBox1"};
-    QTest::newRow("a page that takes no input") << kEmif10_1k << QStringList{"TabRow", "ListBox1"};
+    // Every text block and every diagram of a chip's page, in creation
+    // order, the pages that take no input included.
+    QTest::newRow("TK65600B") << kTk65600b
+                              << QStringList{"TabRow", "Memo41", "Memo42", "Memo43", "Memo44", "Memo45", "Memo46",
+                                             "Button1", "ListBox1"};
+    QTest::newRow("EMIF07-LCD02F3") << kEmif07
+                                    << QStringList{"TabRow", "Image9", "Memo47", "Memo48", "Memo49", "Memo50",
+                                                   "ListBox1"};
+    QTest::newRow("a page that takes no input")
+        << kEmif10_1k
+        << QStringList{"TabRow", "Image3", "Memo11", "Memo12", "Memo13", "Memo14", "Memo15", "ListBox1"};
+    QTest::newRow("IHF Amp, no picture")
+        << 7 << QStringList{"TabRow", "Memo34", "Memo35", "Memo36", "Memo37", "Memo38", "Memo40", "ListBox1"};
 }
 
 void TestFocus::tabOrder()

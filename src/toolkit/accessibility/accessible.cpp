@@ -71,7 +71,7 @@ std::vector<QWidget*> BlocksLabelledBy(const TSurface& surface, const QString& c
 
 // The captions of a surface that stand on one line with a caption, the
 // caption included, left to right: those whose tops lie less than half a
-// line apart (as its reading order groups them).
+// line apart.
 std::vector<const TPaintedItem*> CaptionsOnLineOf(const TSurface& surface, const TPaintedItem& caption)
 {
     const int halfLine = std::max(1, surface.LinePitch() / 2);
@@ -84,18 +84,18 @@ std::vector<const TPaintedItem*> CaptionsOnLineOf(const TSurface& surface, const
     return line;
 }
 
-// What a caption is named to assistive technology: its text; but a caption
-// that only tells something about a caption beside it that does something
-// (a link, a purse number) is named by their whole line, read as one
-// ("Purrlo - Подбор информации", "По мотивам темы FAQ: …"), so that it is
-// not heard as a sentence of its own.
+// What a caption is named to assistive technology: its text; but a plain
+// caption that stands on one line with a link is part of the sentence the
+// link stands in, and is named by that whole line, read as one ("Purrlo -
+// Подбор информации", "По мотивам темы FAQ: …"), so that it is not heard
+// as a sentence of its own, without the words the link gives it.
 QString CaptionName(const TSurface& surface, const TPaintedItem& caption)
 {
     const QString text = TSurface::VisibleText(caption.Text);
-    if (caption.TabStop())
+    if (caption.Clickable())
         return text;
     const std::vector<const TPaintedItem*> line = CaptionsOnLineOf(surface, caption);
-    if (std::none_of(line.begin(), line.end(), [](const TPaintedItem* c) { return c->TabStop(); }))
+    if (std::none_of(line.begin(), line.end(), [](const TPaintedItem* c) { return c->Link; }))
         return text;
     QStringList words;
     for (const TPaintedItem* c : line)

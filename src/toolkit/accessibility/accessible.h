@@ -3,15 +3,15 @@
 // whose children are its painted captions and pictures together with its
 // child widgets, in reading order: line by line from the top, left to right
 // along a line; a page is labelled by the caption that titles it. A caption
-// is static text named by its text (by its whole line where it only tells
-// of a caption beside it that does something), a link when it opens an
-// address, a push button when a click on it does anything else (copies a
-// purse number); a caption with a click handler offers a press action that
-// runs the handler; a picture is a graphic named by its description. A text
-// view (a text block on a page that takes no input) is read-only text that
-// gives all of its lines, as a text box does, read from the position the
-// keyboard moves it to. The entry list's entries are list items, the one it
-// is on focused only while the list has the focus.
+// is static text named by its text (by its whole line where it stands in
+// one sentence with a link), a link when it opens an address, a push button
+// when a click on it does anything else (copies a purse number); a caption
+// with a click handler offers a press action that runs the handler; a
+// picture is a graphic named by its description. A text view (a text block
+// on a page that takes no input) is read-only text that gives all of its
+// lines, as a text box does, read from the position the keyboard moves it
+// to. The entry list's entries are list items, the one it is on focused
+// only while the list has the focus.
 #pragma once
 
 #include <QAccessible>
