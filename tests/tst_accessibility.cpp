@@ -149,6 +149,11 @@ private Q_SLOTS:
     void textBlocksAreNamedByTheirCaption();
     void textBoxReportsCaretSelectionAndLines();
     void listAndTabRowAreNamed();
+    void listEntryHoldsTheFocusOnlyWithTheList();
+    void pagesAreTitledByTheirTopCaption_data();
+    void pagesAreTitledByTheirTopCaption();
+    void textViewIsReadFromTheKeyboardsPosition_data();
+    void textViewIsReadFromTheKeyboardsPosition();
     void selectedTabAndTabsOutOfView();
     void itemsComeAndGoWithTheirSurface();
     void viewerPictureTakesTheFocusWhenItOpens();
@@ -792,6 +797,154 @@ void TestAccessibility::listAndTabRowAreNamed()
     for (const TNode& node : Tree())
         QVERIFY2(!node.Interface->text(QAccessible::Name).startsWith(QLatin1String("Scroll")),
                  qPrintable(node.Interface->text(QAccessible::Name)));
+}
+
+// The list's entries are its children. The entry it is on holds the focus
+// only while the list has it (not while the tab row has it), and each time
+// the list takes the focus again assistive technology is told of that
+// entry, last: a screen reader names the selected entry.
+void TestAccessibility::listEntryHoldsTheFocusOnlyWithTheList()
+{
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    TListBox* list = form_->ListBox1;
+    QAccessibleInterface* iface = Of(list);
+    QCOMPARE(iface->childCount(), kPageCount);
+    QAccessibleInterface* entry = iface->child(8);
+    QCOMPARE(entry->role(), QAccessible::ListItem);
+    QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("TK65600B-G"));
+    QCOMPARE(entry->parent(), iface);
+    QCOMPARE(iface->indexOfChild(entry), 8);
+    QCOMPARE(iface->childAt(entry->rect().center().x(), entry->rect().center().y()), entry);
+    // Nothing selected: the list takes the focus, no entry does.
+    list->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(iface->focusChild(), nullptr);
+
+    list->setCurrentRow(8);
+    QVERIFY(entry->state().selected);
+    QVERIFY(entry->state().focused);
+    QCOMPARE(iface->focusChild(), entry);
+    form_->PageControl1->TabBar()->setFocus(Qt::TabFocusReason);
+    QVERIFY(entry->state().selected);
+    QVERIFY(!entry->state().focused);
+    QCOMPARE(iface->focusChild(), nullptr);
+    // What holds the focus is the tab row and its selected tab, nothing
+    // else (the page control, whose focus is its row's, neither).
+    std::vector<QAccessibleInterface*> focused;
+    for (const TNode& node : Tree())
+        if (node.Interface->state().focused)
+            focused.push_back(node.Interface);
+    QAccessibleInterface* row = Of(form_->PageControl1->TabBar());
+    QCOMPARE(focused, (std::vector<QAccessibleInterface*>{row, row->child(8)}));
+
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        form_->PageControl1->TabBar()->setFocus(Qt::TabFocusReason);
+        notices.clear();
+        list->setFocus(reason);
+        QTRY_VERIFY(!NoticesOf(QAccessible::Focus).empty());
+        QCOMPARE(NoticesOf(QAccessible::Focus).back().Interface, entry);
+        QVERIFY(entry->state().focused);
+    }
+}
+
+void TestAccessibility::pagesAreTitledByTheirTopCaption_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("EMIF03-SIM") << 0 << "ЭМИ-Фильтр сим (EMIF03-SIM01, EMIF03-SIM01F2, EMIF03-SIM02F2)";
+    QTest::newRow("IHF Amp") << 7 << "Одноканальные усилители звука (IHF Amp) (LM4890ITLX, LM4890IBLX, LM4990ITLX)";
+    QTest::newRow("TK65600B") << 8 << "Генератор подсветки = White LED Driver (TK65600B)";
+    QTest::newRow("About: the version line") << 10 << "ZelvanoR v1.0.0";
+}
+
+// A page is labelled by its title, which a screen reader then reads with
+// the page's name as the focus comes into it (and no more among the
+// page's other lines).
+void TestAccessibility::pagesAreTitledByTheirTopCaption()
+{
+    QFETCH(int, position);
+    QFETCH(QString, title);
+    QAccessibleInterface* page = Of(form_->Page(position));
+    const auto labels = page->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QAccessibleInterface* caption = labels[0].first;
+    QCOMPARE(caption->text(QAccessible::Name), title);
+    QCOMPARE(caption->parent(), page);
+    QCOMPARE(page->text(QAccessible::Name), ToQString(PageAt(position)->TabCaption));
+    bool labelsPage = false;
+    for (const auto& [other, relation] : caption->relations(QAccessible::Labelled))
+        labelsPage |= other == page && relation == QAccessible::Labelled;
+    QVERIFY(labelsPage);
+}
+
+void TestAccessibility::textViewIsReadFromTheKeyboardsPosition_data()
+{
+    // Memo1 (EMIF03-SIM, 54 pixels: four lines shown): keys, then the line
+    // the reading position is on and where on it.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("moved");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("at first") << QList<int>{} << 0 << 0 << false;
+    QTest::newRow("Down") << QList<int>{Qt::Key_Down} << 1 << 0 << true;
+    QTest::newRow("Down, Down, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 0 << true;
+    QTest::newRow("Up at the top") << QList<int>{Qt::Key_Up} << 0 << 0 << false;
+    QTest::newRow("Right, Right") << QList<int>{Qt::Key_Right, Qt::Key_Right} << 0 << 2 << true;
+    QTest::newRow("End") << QList<int>{Qt::Key_End} << 0 << 22 << true;
+    QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0 << 0 << true;
+    QTest::newRow("Ctrl+Right") << QList<int>{Qt::Key_Right | ctrl} << 0 << 10 << true;
+    QTest::newRow("Page Down: the lines shown") << QList<int>{Qt::Key_PageDown} << 4 << 0 << true;
+    QTest::newRow("Ctrl+End") << QList<int>{Qt::Key_End | ctrl} << 4 << 0 << true;
+    QTest::newRow("Ctrl+End, Page Up") << QList<int>{Qt::Key_End | ctrl, Qt::Key_PageUp} << 0 << 0 << true;
+    QTest::newRow("keys that would edit")
+        << QList<int>{Qt::Key_X, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_V | ctrl} << 0 << 0 << false;
+}
+
+// A text view on a page that takes no input is read from a position the
+// arrow keys move as they move a text box's caret; assistive technology
+// hears each move and reads the line there. Nothing changes its text.
+void TestAccessibility::textViewIsReadFromTheKeyboardsPosition()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(bool, moved);
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->PageControl1->SetActivePage(0);
+    QWidget* view = form_->ElementWidget("Memo1");
+    QCOMPARE(view->focusPolicy(), Qt::TabFocus);
+    QVERIFY(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    view->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* iface = Of(view);
+    QVERIFY(iface->state().focused);
+    QVERIFY(!iface->state().selectableText);
+    QAccessibleTextInterface* text = iface->textInterface();
+    const QString before = text->text(0, text->characterCount());
+    const QStringList lines = before.split(u'\n');
+    notices.clear();
+    for (int key : keys)
+        QTest::keyClick(view, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    int start = 0;
+    for (int i = 0; i < line; ++i)
+        start += int(lines[i].size()) + 1;
+    const int position = start + column;
+    QCOMPARE(text->cursorPosition(), position);
+    int from = -1, to = -1;
+    QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &from, &to),
+             text->text(start, std::min(start + int(lines[line].size()) + 1, text->characterCount())));
+    const std::vector<TNotice> told = NoticesOf(QAccessible::TextCaretMoved);
+    QCOMPARE(!told.empty(), moved);
+    if (moved)
+        QCOMPARE(told.back().Interface, iface);
+    QCOMPARE(text->text(0, text->characterCount()), before);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(QApplication::focusWidget(), view);
 }
 
 // The tab of the active page is selected, the others selectable; the tab

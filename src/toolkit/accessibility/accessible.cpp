@@ -1012,6 +1012,21 @@ private:
     std::vector<bool> shown_;
 };
 
+// The page control: a client area holding the row of tabs, its arrows and
+// its pages. It passes the keyboard focus on to its row (its focus proxy),
+// which alone reports it: one object holds the focus, not two.
+class TPageControlAccessible final : public QAccessibleWidget {
+public:
+    explicit TPageControlAccessible(QWidget* control) : QAccessibleWidget(control, QAccessible::Client) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        return state;
+    }
+};
+
 // One entry of the entry list: a list item named by its text, selected
 // while it is the selected entry, and focused only while the list has the
 // keyboard focus and is on it (the list marks one entry as its current one
@@ -1152,6 +1167,12 @@ QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
         className == QLatin1String(TTextBlock::staticMetaObject.className())) {
         auto* block = qobject_cast<QWidget*>(object);
         return block && TextOf(block) ? new TTextElementAccessible(block) : nullptr;
+    }
+    // The page control itself: its focus is its row's, which the row
+    // reports.
+    if (className == QLatin1String(TPageControl::staticMetaObject.className())) {
+        auto* control = qobject_cast<TPageControl*>(object);
+        return control ? new TPageControlAccessible(control) : nullptr;
     }
     // The page control's row of tabs; other tab bars are Qt's.
     if (className == QLatin1String(QTabBar::staticMetaObject.className())) {
