@@ -44,7 +44,7 @@ def catalogue_pages():
             if row[0] == "page":
                 pages.append({"name": row[1], "list": row[3], "elements": []})
             elif row[0] == "element":
-                pages[-1]["elements"].append((row[1], row[3], row[11] if len(row) > 11 else ""))
+                pages[-1]["elements"].append((row[1], row[3], row[10] if len(row) > 10 else ""))
     return pages
 
 
@@ -417,6 +417,7 @@ class TestOrcaReads(OrcaTest):
                 read = said[f"{page['list']}: read"]
                 for name, kind, text in page["elements"]:
                     if kind == "TextBlock":
+                        self.assertTrue(first_words(text), name)
                         self.assertIn(first_words(text), read, f"{name} of {page['list']}")
                 pictures = sum(kind == "Picture" for _, kind, _ in page["elements"])
                 self.assertEqual(read.count(" image"), pictures, read)
