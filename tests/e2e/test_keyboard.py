@@ -4,10 +4,11 @@ Shift+Tab and worked with Space and Enter, and every text block is reached
 with Tab: selected with Shift and the arrow keys and copied with Ctrl+C
 where the mouse can select it, only read on a page that takes no input."""
 
+import csv
 import time
 
 from harness import BrowserRecordingTest, E2ETest, wait_until
-from test_screenreader import catalogue_pages
+from test_screenreader import CATALOGUE, catalogue_pages
 
 # Pages sit at 107,32 in the main window; GroupBox3 at 16,226 on the About page.
 PAGE = (107, 32)
@@ -151,9 +152,6 @@ class TextBlocksByKeyboard(E2ETest):
     def load_geometry(self, position):
         page = catalogue_pages()[position]
         self.geometry = {}
-        import csv
-        import os
-        from test_screenreader import CATALOGUE
         with open(CATALOGUE, encoding="utf-8") as f:
             for row in csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE):
                 if row and row[0] == "element" and row[2] == page["name"]:
