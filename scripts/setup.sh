@@ -9,7 +9,7 @@ libjpeg62-turbo-dev libjpeg-turbo-progs
 fonts-wine
 xvfb xauth openbox mutter kwin-x11 kwin-style-breeze xfwm4 xfce4-settings xdotool xclip x11-utils x11-xserver-utils wmctrl imagemagick libxfixes3
 weston xwayland qt6-wayland dbus-daemon dbus-bin strace gdb
-at-spi2-core python3-gi gir1.2-atspi-2.0 qt6-translations-l10n
+at-spi2-core python3-gi gir1.2-atspi-2.0 qt6-translations-l10n orca
 desktop-file-utils appstream dpkg-dev file
 clang libclang-rt-14-dev valgrind python3
 libbenchmark-dev"

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/Imgview.h"
@@ -148,6 +149,11 @@ private Q_SLOTS:
     void textBlocksAreNamedByTheirCaption();
     void textBoxReportsCaretSelectionAndLines();
     void listAndTabRowAreNamed();
+    void listEntryHoldsTheFocusOnlyWithTheList();
+    void pagesAreTitledByTheirTopCaption_data();
+    void pagesAreTitledByTheirTopCaption();
+    void textViewIsReadFromTheKeyboardsPosition_data();
+    void textViewIsReadFromTheKeyboardsPosition();
     void selectedTabAndTabsOutOfView();
     void itemsComeAndGoWithTheirSurface();
     void viewerPictureTakesTheFocusWhenItOpens();
@@ -232,28 +238,41 @@ void TestAccessibility::treeIsConsistent()
     }
 }
 
+// What a caption is named: its text; a plain caption on one line with a
+// link, the whole line, as it is read.
+QString NameOfCaption(const TPageElement& e)
+{
+    static const std::map<std::string_view, QString> lines{
+        {"Label57", QStringLiteral("Purrlo - Подбор информации")},
+        {"Label58", QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA")},
+        {"Label54", QStringLiteral("sms2wmr Пополнение Webmoney  через смс")},
+    };
+    const auto line = lines.find(e.Name);
+    return line != lines.end() ? line->second : ToQString(e.Caption);
+}
+
 void TestAccessibility::everyCaptionIsFoundByItsText_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("sameText");  // captions of the page showing the same text
+    QTest::addColumn<int>("sameText");  // captions of the page read the same
     ForEachElement([](const TCataloguePage& page, const TPageElement& e) {
         if (e.Kind != TElementKind::Caption)
             return;
         int same = 0;
         ForEachElement([&](const TCataloguePage& p, const TPageElement& other) {
-            same += &p == &page && other.Kind == TElementKind::Caption && other.Caption == e.Caption;
+            same += &p == &page && other.Kind == TElementKind::Caption && NameOfCaption(other) == NameOfCaption(e);
         });
         QTest::addRow("%s %s", page.Name.data(), e.Name.data())
-            << PagePosition(&page) << ToQString(e.Name) << ToQString(e.Caption) << same;
+            << PagePosition(&page) << ToQString(e.Name) << NameOfCaption(e) << same;
     });
 }
 
 // Walking down from the main window finds each caption on its own page
-// under its exact text, as static text or a link, at its place on screen,
-// the pages that take no input included; while its page is not shown it is
-// there too, invisible.
+// under its exact text (or line), as static text, a link or a push button,
+// at its place on screen, the pages that take no input included; while its
+// page is not shown it is there too, invisible.
 void TestAccessibility::everyCaptionIsFoundByItsText()
 {
     QFETCH(int, position);
@@ -268,7 +287,7 @@ void TestAccessibility::everyCaptionIsFoundByItsText()
         std::vector<QAccessibleInterface*> found;
         for (const TNode& node : Tree()) {
             const QAccessible::Role role = node.Interface->role();
-            if ((role == QAccessible::StaticText || role == QAccessible::Link) &&
+            if ((role == QAccessible::StaticText || role == QAccessible::Link || role == QAccessible::Button) &&
                 node.Interface->text(QAccessible::Name) == text && node.Under(page))
                 found.push_back(node.Interface);
         }
@@ -472,7 +491,7 @@ void TestAccessibility::childrenComeInReadingOrder()
     QCOMPARE(names(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"))),
              (QStringList{QStringLiteral("R173846209358"), QStringLiteral("-"), QStringLiteral("Z280734165982"),
                           QStringLiteral("-"), QStringLiteral("sms2wmr"),
-                          QStringLiteral("Пополнение Webmoney  через смс")}));
+                          QStringLiteral("sms2wmr Пополнение Webmoney  через смс")}));
     QCOMPARE(names(form_->Page(10)).last(), QStringLiteral("GroupBox3"));
 }
 
@@ -508,8 +527,9 @@ void TestAccessibility::clickableCaptionsArePressed_data()
     QTest::newRow("Purrlo") << "Label56" << int(QAccessible::Link) << QString() << 1;
     QTest::newRow("FAQ thread") << "Label59" << int(QAccessible::Link) << QString() << 1;
     QTest::newRow("sms2wmr") << "Label_sms2wmr" << int(QAccessible::Link) << QString() << 1;
-    QTest::newRow("rouble purse") << "Label_wmr" << int(QAccessible::StaticText) << "R173846209358" << 0;
-    QTest::newRow("dollar purse") << "Label_wmz" << int(QAccessible::StaticText) << "Z280734165982" << 0;
+    // A purse is pressed to copy it: a push button, described by its hint.
+    QTest::newRow("rouble purse") << "Label_wmr" << int(QAccessible::Button) << "R173846209358" << 0;
+    QTest::newRow("dollar purse") << "Label_wmz" << int(QAccessible::Button) << "Z280734165982" << 0;
 }
 
 // Links and purses offer one action, press, which does what a click does.
@@ -574,22 +594,26 @@ void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress_data()
 {
     QTest::addColumn<int>("cursor");
     QTest::addColumn<int>("handler");
-    QTest::addColumn<bool>("link");
+    QTest::addColumn<int>("role");
     const int hand = int(TCursorKind::HandPoint), arrow = int(TCursorKind::Default);
-    QTest::newRow("opens an address, hand") << hand << int(THandler::Label56Click) << true;
-    QTest::newRow("opens an address, arrow") << arrow << int(THandler::Label_sms2wmrClick) << true;
-    QTest::newRow("copies, hand") << hand << int(THandler::Label_wmrClick) << false;
-    QTest::newRow("shows the viewer, hand") << hand << int(THandler::Button1Click) << false;
-    QTest::newRow("no handler, hand") << hand << int(THandler::None) << false;
+    const int link = int(QAccessible::Link), button = int(QAccessible::Button), text = int(QAccessible::StaticText);
+    QTest::newRow("opens an address, hand") << hand << int(THandler::Label56Click) << link;
+    QTest::newRow("opens an address, arrow") << arrow << int(THandler::Label_sms2wmrClick) << link;
+    QTest::newRow("copies, hand") << hand << int(THandler::Label_wmrClick) << button;
+    QTest::newRow("copies, arrow") << arrow << int(THandler::Label_wmzClick) << button;
+    QTest::newRow("shows the viewer, hand") << hand << int(THandler::Button1Click) << button;
+    QTest::newRow("no handler, hand") << hand << int(THandler::None) << text;
 }
 
-// A caption is read as a link because its handler opens an address, not
-// because of the pointer shown over it.
+// A caption is read as a link because its handler opens an address, and
+// as a push button because its handler does anything else, not because of
+// the pointer shown over it.
 void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress()
 {
     QFETCH(int, cursor);
     QFETCH(int, handler);
-    QFETCH(bool, link);
+    QFETCH(int, role);
+    const bool link = role == QAccessible::Link;
     const TPageElement elements[] = {
         {.Name = "Caption", .Left = 4, .Top = 4, .Caption = "открыть", .Cursor = TCursorKind(cursor),
          .OnClick = THandler(handler)},
@@ -598,7 +622,7 @@ void TestAccessibility::linksAreTheCaptionsThatOpenAnAddress()
     std::unique_ptr<TPage> page(BuildPage(record, [](THandler) {}, nullptr));
     QAccessibleInterface* caption = Of(page.get())->child(0);
     QVERIFY(caption);
-    QCOMPARE(caption->role(), link ? QAccessible::Link : QAccessible::StaticText);
+    QCOMPARE(int(caption->role()), role);
     QCOMPARE(bool(caption->state().linked), link);
 }
 
@@ -773,6 +797,154 @@ void TestAccessibility::listAndTabRowAreNamed()
     for (const TNode& node : Tree())
         QVERIFY2(!node.Interface->text(QAccessible::Name).startsWith(QLatin1String("Scroll")),
                  qPrintable(node.Interface->text(QAccessible::Name)));
+}
+
+// The list's entries are its children. The entry it is on holds the focus
+// only while the list has it (not while the tab row has it), and each time
+// the list takes the focus again assistive technology is told of that
+// entry, last: a screen reader names the selected entry.
+void TestAccessibility::listEntryHoldsTheFocusOnlyWithTheList()
+{
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    TListBox* list = form_->ListBox1;
+    QAccessibleInterface* iface = Of(list);
+    QCOMPARE(iface->childCount(), kPageCount);
+    QAccessibleInterface* entry = iface->child(8);
+    QCOMPARE(entry->role(), QAccessible::ListItem);
+    QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("TK65600B-G"));
+    QCOMPARE(entry->parent(), iface);
+    QCOMPARE(iface->indexOfChild(entry), 8);
+    QCOMPARE(iface->childAt(entry->rect().center().x(), entry->rect().center().y()), entry);
+    // Nothing selected: the list takes the focus, no entry does.
+    list->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(iface->focusChild(), nullptr);
+
+    list->setCurrentRow(8);
+    QVERIFY(entry->state().selected);
+    QVERIFY(entry->state().focused);
+    QCOMPARE(iface->focusChild(), entry);
+    form_->PageControl1->TabBar()->setFocus(Qt::TabFocusReason);
+    QVERIFY(entry->state().selected);
+    QVERIFY(!entry->state().focused);
+    QCOMPARE(iface->focusChild(), nullptr);
+    // What holds the focus is the tab row and its selected tab, nothing
+    // else (the page control, whose focus is its row's, neither).
+    std::vector<QAccessibleInterface*> focused;
+    for (const TNode& node : Tree())
+        if (node.Interface->state().focused)
+            focused.push_back(node.Interface);
+    QAccessibleInterface* row = Of(form_->PageControl1->TabBar());
+    QCOMPARE(focused, (std::vector<QAccessibleInterface*>{row, row->child(8)}));
+
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        form_->PageControl1->TabBar()->setFocus(Qt::TabFocusReason);
+        notices.clear();
+        list->setFocus(reason);
+        QTRY_VERIFY(!NoticesOf(QAccessible::Focus).empty());
+        QCOMPARE(NoticesOf(QAccessible::Focus).back().Interface, entry);
+        QVERIFY(entry->state().focused);
+    }
+}
+
+void TestAccessibility::pagesAreTitledByTheirTopCaption_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("EMIF03-SIM") << 0 << "ЭМИ-Фильтр сим (EMIF03-SIM01, EMIF03-SIM01F2, EMIF03-SIM02F2)";
+    QTest::newRow("IHF Amp") << 7 << "Одноканальные усилители звука (IHF Amp) (LM4890ITLX, LM4890IBLX, LM4990ITLX)";
+    QTest::newRow("TK65600B") << 8 << "Генератор подсветки = White LED Driver (TK65600B)";
+    QTest::newRow("About: the version line") << 10 << "ZelvanoR v1.0.0";
+}
+
+// A page is labelled by its title, which a screen reader then reads with
+// the page's name as the focus comes into it (and no more among the
+// page's other lines).
+void TestAccessibility::pagesAreTitledByTheirTopCaption()
+{
+    QFETCH(int, position);
+    QFETCH(QString, title);
+    QAccessibleInterface* page = Of(form_->Page(position));
+    const auto labels = page->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QAccessibleInterface* caption = labels[0].first;
+    QCOMPARE(caption->text(QAccessible::Name), title);
+    QCOMPARE(caption->parent(), page);
+    QCOMPARE(page->text(QAccessible::Name), ToQString(PageAt(position)->TabCaption));
+    bool labelsPage = false;
+    for (const auto& [other, relation] : caption->relations(QAccessible::Labelled))
+        labelsPage |= other == page && relation == QAccessible::Labelled;
+    QVERIFY(labelsPage);
+}
+
+void TestAccessibility::textViewIsReadFromTheKeyboardsPosition_data()
+{
+    // Memo1 (EMIF03-SIM, 54 pixels: four lines shown): keys, then the line
+    // the reading position is on and where on it.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("moved");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("at first") << QList<int>{} << 0 << 0 << false;
+    QTest::newRow("Down") << QList<int>{Qt::Key_Down} << 1 << 0 << true;
+    QTest::newRow("Down, Down, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 0 << true;
+    QTest::newRow("Up at the top") << QList<int>{Qt::Key_Up} << 0 << 0 << false;
+    QTest::newRow("Right, Right") << QList<int>{Qt::Key_Right, Qt::Key_Right} << 0 << 2 << true;
+    QTest::newRow("End") << QList<int>{Qt::Key_End} << 0 << 22 << true;
+    QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0 << 0 << true;
+    QTest::newRow("Ctrl+Right") << QList<int>{Qt::Key_Right | ctrl} << 0 << 10 << true;
+    QTest::newRow("Page Down: the lines shown") << QList<int>{Qt::Key_PageDown} << 4 << 0 << true;
+    QTest::newRow("Ctrl+End") << QList<int>{Qt::Key_End | ctrl} << 4 << 0 << true;
+    QTest::newRow("Ctrl+End, Page Up") << QList<int>{Qt::Key_End | ctrl, Qt::Key_PageUp} << 0 << 0 << true;
+    QTest::newRow("keys that would edit")
+        << QList<int>{Qt::Key_X, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_V | ctrl} << 0 << 0 << false;
+}
+
+// A text view on a page that takes no input is read from a position the
+// arrow keys move as they move a text box's caret; assistive technology
+// hears each move and reads the line there. Nothing changes its text.
+void TestAccessibility::textViewIsReadFromTheKeyboardsPosition()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(bool, moved);
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->PageControl1->SetActivePage(0);
+    QWidget* view = form_->ElementWidget("Memo1");
+    QCOMPARE(view->focusPolicy(), Qt::TabFocus);
+    QVERIFY(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    view->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* iface = Of(view);
+    QVERIFY(iface->state().focused);
+    QVERIFY(!iface->state().selectableText);
+    QAccessibleTextInterface* text = iface->textInterface();
+    const QString before = text->text(0, text->characterCount());
+    const QStringList lines = before.split(u'\n');
+    notices.clear();
+    for (int key : keys)
+        QTest::keyClick(view, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    int start = 0;
+    for (int i = 0; i < line; ++i)
+        start += int(lines[i].size()) + 1;
+    const int position = start + column;
+    QCOMPARE(text->cursorPosition(), position);
+    int from = -1, to = -1;
+    QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &from, &to),
+             text->text(start, std::min(start + int(lines[line].size()) + 1, text->characterCount())));
+    const std::vector<TNotice> told = NoticesOf(QAccessible::TextCaretMoved);
+    QCOMPARE(!told.empty(), moved);
+    if (moved)
+        QCOMPARE(told.back().Interface, iface);
+    QCOMPARE(text->text(0, text->characterCount()), before);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(QApplication::focusWidget(), view);
 }
 
 // The tab of the active page is selected, the others selectable; the tab

@@ -6,6 +6,10 @@
 // pages that take no input pass it on as they do for real.
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -115,6 +119,10 @@ private Q_SLOTS:
     void tabOrder_data();
     void tabOrder();
     void ctrlTabIntoTheAboutPage();
+    void ctrlTabFromAPageThatTakesNoInput();
+    void textBlocksSelectedAndCopiedByKeyboard_data();
+    void textBlocksSelectedAndCopiedByKeyboard();
+    void readPageShowsTheFocusByDottedRectangles();
     void focusComesBackToTheSameCaption();
     void focusedCaptionShowsDottedRectangle();
     void focusedCaptionChangingItsText();
@@ -251,6 +259,11 @@ void TestFocus::clicksAndTheFocus_data()
     QTest::newRow("background, text block focused") << kTk65600b << "Memo41" << "TabSheet9@470,140" << "Memo41";
     QTest::newRow("caption, text block focused") << kTk65600b << "Memo41" << "Label47" << "Memo41";
     QTest::newRow("About caption, tab row focused") << kAbout << "TabRow" << "Label55" << "TabRow";
+    // A text view the keyboard reads keeps the focus over any click on its
+    // page, itself included: the mouse does nothing there.
+    QTest::newRow("background, text view focused") << kEmif10_1k << "Memo11" << "TabSheet3@400,300" << "Memo11";
+    QTest::newRow("diagram, text view focused") << kEmif10_1k << "Memo11" << "Image3" << "Memo11";
+    QTest::newRow("another text view, text view focused") << kEmif10_1k << "Memo11" << "Memo12" << "Memo11";
     // A text block of an enabled page and a tab still take it.
     QTest::newRow("text block") << kTk65600b << "ListBox1" << "Memo42" << "Memo42";
     QTest::newRow("tab") << kAbout << "ListBox1" << "tab:10" << "TabRow";
@@ -364,9 +377,19 @@ void TestFocus::tabOrder_data()
     QTest::newRow("About") << kAbout
                            << QStringList{"TabRow", "Label56", "Label59", "Label_wmr", "Label_wmz", "Label_sms2wmr",
                                           "ListBox1"};
-    QTest::newRow("TK65600B") << kTk65600b << QStringList{"TabRow", "Button1", "ListBox1"};
-    QTest::newRow("EMIF07-LCD02F3") << kEmif07 << QStringList{"TabRow", "ListBox1"};
-    QTest::newRow("a page that takes no input") << kEmif10_1k << QStringList{"TabRow", "ListBox1"};
+    // Every text block and every diagram of a chip's page, in creation
+    // order, the pages that take no input included.
+    QTest::newRow("TK65600B") << kTk65600b
+                              << QStringList{"TabRow", "Memo41", "Memo42", "Memo43", "Memo44", "Memo45", "Memo46",
+                                             "Button1", "ListBox1"};
+    QTest::newRow("EMIF07-LCD02F3") << kEmif07
+                                    << QStringList{"TabRow", "Image9", "Memo47", "Memo48", "Memo49", "Memo50",
+                                                   "ListBox1"};
+    QTest::newRow("a page that takes no input")
+        << kEmif10_1k
+        << QStringList{"TabRow", "Image3", "Memo11", "Memo12", "Memo13", "Memo14", "Memo15", "ListBox1"};
+    QTest::newRow("IHF Amp, no picture")
+        << 7 << QStringList{"TabRow", "Memo34", "Memo35", "Memo36", "Memo37", "Memo38", "Memo40", "ListBox1"};
 }
 
 void TestFocus::tabOrder()
@@ -405,6 +428,104 @@ void TestFocus::ctrlTabIntoTheAboutPage()
     Key(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(form_->PageControl1->ActiveIndex(), 0);
     QCOMPARE(FocusName(), QStringLiteral("TabRow"));
+}
+
+// Ctrl+Tab from a text view on a page that takes no input shows the next
+// page and leaves the focus on the row of tabs, as from any page that
+// takes none; Tab goes on into that page from there.
+void TestFocus::ctrlTabFromAPageThatTakesNoInput()
+{
+    form_->PageControl1->SetActivePage(kEmif10_1k);
+    Tabs(3);
+    QCOMPARE(FocusName(), QStringLiteral("Memo11"));
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), kEmif10_1k + 1);
+    QCOMPARE(FocusName(), QStringLiteral("TabRow"));
+    Tabs(2);
+    QCOMPARE(FocusName(), QStringLiteral("Memo16"));
+    Key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), kEmif10_1k);
+    QCOMPARE(FocusName(), QStringLiteral("TabRow"));
+    QCOMPARE(form_->ListBox1->SelectedIndex(), -1);
+}
+
+void TestFocus::textBlocksSelectedAndCopiedByKeyboard_data()
+{
+    // Tab presses from the list, the text box they reach.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("block");
+    QTest::newRow("TK65600B, the first") << kTk65600b << 2 << "Memo41";
+    QTest::newRow("TK65600B, a marking block") << kTk65600b << 4 << "Memo43";
+    QTest::newRow("TK65600B, the last, back from the list") << kTk65600b << -2 << "Memo46";
+    QTest::newRow("EMIF07-LCD02F3, past its diagram") << kEmif07 << 3 << "Memo47";
+    QTest::newRow("EMIF07-LCD02F3, the last") << kEmif07 << 6 << "Memo50";
+}
+
+// Whatever text the mouse can select, the keyboard reaches by Tab, selects
+// with Shift and the arrow keys, and copies with Ctrl+C.
+void TestFocus::textBlocksSelectedAndCopiedByKeyboard()
+{
+    QFETCH(int, page);
+    QFETCH(int, tabs);
+    QFETCH(QString, block);
+    form_->PageControl1->SetActivePage(page);
+    Tabs(tabs);
+    QCOMPARE(FocusName(), block);
+    auto* box = qobject_cast<QTextEdit*>(Named(block));
+    QVERIFY(box);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    const QString firstLine = box->document()->firstBlock().text();
+    QCOMPARE(box->textCursor().selectedText(), firstLine);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), firstLine);
+    // Keys that would edit change nothing.
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(box->document()->firstBlock().text(), firstLine);
+    QCOMPARE(QGuiApplication::clipboard()->text(), firstLine);
+    QCOMPARE(form_->PageControl1->ActiveIndex(), page);
+}
+
+// On a page that takes no input the focus shows, once the keyboard is
+// used, as a dotted rectangle: round a diagram, just outside its box, and
+// on the outermost pixels of a text view; it goes with the focus, and the
+// page looks as before.
+void TestFocus::readPageShowsTheFocusByDottedRectangles()
+{
+    form_->PageControl1->SetActivePage(kEmif10_1k);
+    TPage* page = form_->Page(kEmif10_1k);
+    QWidget* view = Named(QStringLiteral("Memo11"));
+    const QImage pageBefore = Grab(page);
+    const QColor dots = Dots(Face());
+    const auto dotted = [&](const QImage& image, const std::vector<QPoint>& points) {
+        int count = 0;
+        for (const QPoint& p : points)
+            count += image.pixelColor(p) == dots;
+        return count;
+    };
+    Tabs(2);
+    QCOMPARE(FocusName(), QStringLiteral("Image3"));
+    const QRect picture = page->Item("Image3")->Rect;
+    const std::vector<QPoint> ring = RingAround(picture);
+    QImage now = Grab(page);
+    QCOMPARE(OnScreen(page), now);
+    QVERIFY2(dotted(now, ring) >= int(ring.size()) / 2 - 2, qPrintable(QString::number(dotted(now, ring))));
+
+    Tabs(1);
+    QCOMPARE(FocusName(), QStringLiteral("Memo11"));
+    const std::vector<QPoint> edge = RingAround(view->rect().adjusted(1, 1, -1, -1));
+    now = Grab(view);
+    QCOMPARE(OnScreen(view), now);
+    QVERIFY2(dotted(now, edge) >= int(edge.size()) / 2 - 2, qPrintable(QString::number(dotted(now, edge))));
+    QCOMPARE(dotted(Grab(page), ring), 0);
+
+    Tabs(5);
+    QCOMPARE(FocusName(), QStringLiteral("ListBox1"));
+    QCOMPARE(Grab(page), pageBefore);
+    QCOMPARE(OnScreen(page), pageBefore);
 }
 
 // When the window goes to the back and comes to the front again, the

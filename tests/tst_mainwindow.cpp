@@ -669,9 +669,10 @@ void TestMainWindow::focusFollowsOnlyFromInsideThePage_data()
     QTest::addColumn<QString>("focusedElement");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("focusAfter");
-    // From a text block on TK65600B to the enabled EMIF07 page: its first
-    // element that can take the focus.
-    QTest::newRow("to an enabled page") << 8 << "Memo41" << 9 << "Memo47";
+    // From a text block on TK65600B to the enabled EMIF07 page: the first
+    // element the Tab key reaches there, its diagram (painted on the page).
+    QTest::newRow("to an enabled page") << 8 << "Memo41" << 9 << "TabSheet10";
+    QTest::newRow("to an enabled page with text boxes first") << 9 << "Memo47" << 8 << "Memo41";
     // The About page itself, whose first caption the Tab key reaches
     // ("Purrlo") then shows the focus.
     QTest::newRow("to the About page") << 9 << "Memo48" << 10 << "TabSheet100";

@@ -700,10 +700,15 @@ void TestSurfaces::disabledPageRefusesInput()
     QCOMPARE(CursorAt(form_.get(), start), Qt::ArrowCursor);
     QVERIFY(!shown->isAncestorOf(form_->childAt(start)));
 
-    // The Tab key goes round the window without entering the page.
-    for (int i = 0; i < 4; ++i) {
+    // The Tab key enters the page only to read it: its diagram (the page
+    // itself) and its text views, never a text box.
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(!shown->isAncestorOf(QApplication::focusWidget()));
+        QWidget* now = QApplication::focusWidget();
+        if (now == shown)
+            QVERIFY(shown->FocusedItem() && shown->FocusedItem()->IsPicture());
+        else if (shown->isAncestorOf(now))
+            QVERIFY(qobject_cast<TTextView*>(now));
     }
     // Its tab works like any other: scrolled into view and clicked.
     ShowPage(kAbout);

@@ -171,6 +171,9 @@ void TestTextBlocks::textViewDrawsAsTextBlock()
     auto* view = new TTextView(TextContentOf(viewElement, ElementFont(scale), scale), PlaceOf(viewElement, scale), &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
+    // Drawn without the focus (the Tab key could give the block the
+    // focus as the window is shown).
+    block->clearFocus();
     QCOMPARE(view->size(), block->size());
     QCOMPARE(view->font(), block->font());
     QCOMPARE(view->LinePitch(), block->LinePitch());
@@ -379,8 +382,9 @@ void TestTextBlocks::ctrlCCopiesPlainText()
                                             "свечения. Вариант разбирания дисплея и соединение светодиодов в параллель НЕ "));
 }
 
-// Tab never enters a text block; from a focused block, Tab and Shift+Tab
-// move on to the elements the Tab key reaches.
+// Tab and Shift+Tab go from block to block in creation order, from a
+// block that a click focused as from one the Tab key reached, and on to
+// the button and back to the row of tabs.
 void TestTextBlocks::tabMovesOnFromABlock()
 {
     ShowPage(kTk65600b);
@@ -390,18 +394,20 @@ void TestTextBlocks::tabMovesOnFromABlock()
 
     QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(Block("Memo41"), QPoint(30, 6)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(QApplication::focusWidget(), Block("Memo42"));
 
     QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(Block("Memo46"), QPoint(30, 6)));
     QCOMPARE(QApplication::focusWidget(), Block("Memo46"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), tabs);
-
-    // From the row of tabs the Tab key goes past every block to the button.
-    QTest::keyClick(tabs, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), button);
     QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Block("Memo46"));
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(Block("Memo41"), QPoint(30, 6)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), tabs);
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Block("Memo41"));
 }
 
 void TestTextBlocks::rightClickFocusesAndOffersCopyAndSelectAll()

@@ -55,6 +55,7 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     ListBox1->setGeometry(scale.Rect(0, 8, 97, 363));
     // The list has no caption on screen; assistive technology reads this.
     ListBox1->setAccessibleName(QStringLiteral("Микросхемы"));
+    FollowList(*ListBox1);
 
     PageControl1 = new TPageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

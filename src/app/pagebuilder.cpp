@@ -1,5 +1,6 @@
 #include "app/pagebuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <span>
@@ -48,10 +49,32 @@ const TPageElement* IntroducingCaption(std::span<const TPageElement> elements, c
     return found;
 }
 
-// On a page that takes no input a text block is only ever drawn, so a light
-// view takes the place of a full text box.
+// The caption that titles a page: its topmost caption (the chip's name and
+// function, the About page's version line); the leftmost of the topmost.
+const TPageElement* TitleCaption(std::span<const TPageElement> elements)
+{
+    const TPageElement* found = nullptr;
+    for (const TPageElement& e : elements)
+        if (e.Kind == TElementKind::Caption &&
+            (!found || e.Top < found->Top || (e.Top == found->Top && e.Left < found->Left)))
+            found = &e;
+    return found;
+}
+
+bool HasTextBlocks(std::span<const TPageElement> elements)
+{
+    return std::any_of(elements.begin(), elements.end(),
+                       [](const TPageElement& e) { return e.Kind == TElementKind::TextBlock; });
+}
+
+// On a page that takes no input a text block is only ever drawn and read,
+// so a light view takes the place of a full text box. On a page with text
+// blocks (a chip's page) the pictures are diagrams that go with the text:
+// the Tab key reaches each, as it reaches the text, so that a screen reader
+// reads its description; the About page's emblem says nothing its text
+// does not.
 void BuildOnto(std::span<const TPageElement> elements, TSurface* surface, const TClickDispatcher& dispatch,
-               bool takesInput, const TScale& scale, TElementIndex& index)
+               bool takesInput, bool readPictures, const TScale& scale, TElementIndex& index)
 {
     const QFont font = ElementFont(scale);
     surface->SetCaptionFont(font);
@@ -62,15 +85,24 @@ void BuildOnto(std::span<const TPageElement> elements, TSurface* surface, const 
             surface->AddItem(CaptionItemOf(e, scale, dispatch));
             index.Add(e.Name, {.Surface = surface});
             break;
-        case TElementKind::Picture:
-            surface->AddItem(PictureItemOf(e, scale, dispatch));
+        case TElementKind::Picture: {
+            TPaintedItem picture = PictureItemOf(e, scale, dispatch);
+            picture.ReadByKeyboard = readPictures;
+            surface->AddItem(std::move(picture));
             index.Add(e.Name, {.Surface = surface});
             break;
+        }
         case TElementKind::TextBlock: {
             // The page's one font, not one made per block.
             const TTextContent content = TextContentOf(e, font, scale);
-            QWidget* block = takesInput ? static_cast<QWidget*>(new TTextBlock(content, PlaceOf(e, scale), surface))
-                                        : new TTextView(content, PlaceOf(e, scale), surface);
+            QWidget* block = nullptr;
+            if (takesInput) {
+                block = new TTextBlock(content, PlaceOf(e, scale), surface);
+            } else {
+                auto* view = new TTextView(content, PlaceOf(e, scale), surface);
+                FollowTextView(*view);
+                block = view;
+            }
             block->setObjectName(ToQString(e.Name));
             if (const TPageElement* caption = IntroducingCaption(elements, e))
                 TextOf(block)->SetLabelName(ToQString(caption->Name));
@@ -94,7 +126,7 @@ void BuildOnto(std::span<const TPageElement> elements, TSurface* surface, const 
             box->setFont(font);
             FollowSurface(*box);
             index.Add(e.Name, {.Widget = box});
-            BuildOnto(e.Children, box, dispatch, takesInput, scale, index);
+            BuildOnto(e.Children, box, dispatch, takesInput, readPictures, scale, index);
             break;
         }
         }
@@ -208,7 +240,9 @@ TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TCl
                             const TScale& scale)
 {
     TElementIndex index;
-    BuildOnto(record.Elements, &page, dispatch, record.Enabled, scale, index);
+    BuildOnto(record.Elements, &page, dispatch, record.Enabled, HasTextBlocks(record.Elements), scale, index);
+    if (const TPageElement* title = TitleCaption(record.Elements))
+        page.SetTitleName(ToQString(title->Name));
     if (!record.Enabled)
         page.RefuseInput();
     return index;
@@ -217,7 +251,7 @@ TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TCl
 void BuildViewer(TSurface& viewer, const TScale& scale)
 {
     TElementIndex index;
-    BuildOnto(std::span(&ViewerImage(), 1), &viewer, {}, true, scale, index);
+    BuildOnto(std::span(&ViewerImage(), 1), &viewer, {}, true, false, scale, index);
 }
 
 TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,

@@ -96,8 +96,10 @@ TPage* MakePage(const TCataloguePage& record, QWidget* parent);
 // named after their records, and returns their index. Places, sizes and
 // fonts are scaled by the window's scale. The text blocks of a page that
 // takes input are TTextBlocks; those of a page that takes none are
-// TTextViews, which are only drawn, and drawn alike, and the page refuses
-// input once they are on it.
+// TTextViews, which are only drawn, and drawn alike, and read by the
+// keyboard, and the page refuses the mouse once they are on it. On a
+// chip's page (one with text blocks) the Tab key also reaches each
+// picture. The page's topmost caption titles it.
 TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TClickDispatcher& dispatch,
                             const TScale& scale = {});
 

@@ -642,14 +642,14 @@ class App:
         time.sleep(0.15)
 
     def press_viewer_button(self):
-        """From the list: the TK65600B page, Tab to the tab row and on to the
-        "Схема включения" button, and Space on it. Works at any scale; the
+        """From the list: the TK65600B page, Shift+Tab back to the
+        "Схема включения" button (the last the Tab key reaches on the page,
+        after its text blocks), and Space on it. Works at any scale; the
         caller waits for the viewer as it needs."""
         self.key("Home")
         for _ in range(8):
             self.key("Down")
-        self.key("Tab")
-        self.key("Tab")
+        self.key("shift+Tab")
         self.key("space")
 
     def type(self, text, delay_ms=50):

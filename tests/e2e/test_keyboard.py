@@ -1,10 +1,14 @@
 """The keyboard focus on the real binary: clicks on a page leave it where it
-was, and the About page's clickable captions are reached with Tab and
-Shift+Tab and worked with Space and Enter."""
+was, the About page's clickable captions are reached with Tab and
+Shift+Tab and worked with Space and Enter, and every text block is reached
+with Tab: selected with Shift and the arrow keys and copied with Ctrl+C
+where the mouse can select it, only read on a page that takes no input."""
 
+import csv
 import time
 
 from harness import BrowserRecordingTest, E2ETest, wait_until
+from test_screenreader import CATALOGUE, catalogue_pages
 
 # Pages sit at 107,32 in the main window; GroupBox3 at 16,226 on the About page.
 PAGE = (107, 32)
@@ -122,3 +126,73 @@ class AboutByKeyboard(BrowserRecordingTest):
         self.wait_opened(1, "http://sms2wmr.example/index/0-10")
         app.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space")  # Purrlo
         self.wait_opened(2, "http://forum.example/forum/member.php?u=1")
+
+
+class TextBlocksByKeyboard(E2ETest):
+    """Each page kind: chosen in the list with the keyboard, then Tab from
+    block to block (past the diagram, where the page has one)."""
+
+    def blocks(self, position):
+        page = catalogue_pages()[position]
+        return [(name, text) for name, kind, text in page["elements"] if kind == "TextBlock"]
+
+    def choose(self, position):
+        self.app.key("Home", *["Down"] * position)
+        time.sleep(0.3)
+
+    def first_line(self, text):
+        return text.split(" / ")[0].rstrip()
+
+    def dotted_top(self, name):
+        """Dots of a focus rectangle along a block's top row."""
+        left, top, width = self.geometry[name]
+        shot = self.app.snapshot()
+        return sum(shot.pixel(PAGE[0] + left + x, PAGE[1] + top) == DOTS for x in range(width))
+
+    def load_geometry(self, position):
+        page = catalogue_pages()[position]
+        self.geometry = {}
+        with open(CATALOGUE, encoding="utf-8") as f:
+            for row in csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE):
+                if row and row[0] == "element" and row[2] == page["name"]:
+                    self.geometry[row[1]] = (int(row[4]), int(row[5]), int(row[6]))
+
+    def select_and_copy_each(self, position, picture):
+        app, d = self.app, self.desktop
+        self.choose(position)
+        app.key("Tab")  # the row of tabs
+        if picture:
+            app.key("Tab")  # the diagram
+        for name, text in self.blocks(position):
+            with self.subTest(name):
+                for key in ("Tab", "Home", "shift+End", "ctrl+c"):
+                    app.key(key)
+                wait_until(lambda: d.clipboard().rstrip() == self.first_line(text), timeout=5,
+                           what=f"the first line of {name} on the clipboard")
+
+    def test_a_page_with_a_button(self):
+        """TK65600B: Memo41 to Memo46, then the button."""
+        self.select_and_copy_each(8, picture=False)
+
+    def test_a_page_with_a_diagram(self):
+        """EMIF07-LCD02F3: its diagram, then Memo47 to Memo50."""
+        self.select_and_copy_each(9, picture=True)
+
+    def test_a_page_that_takes_no_input(self):
+        """EMIF10-1K010F2: the Tab key reaches its diagram and each block,
+        which shows the focus by a dotted rectangle, but selects and copies
+        nothing; the clipboard keeps what it had."""
+        app, d = self.app, self.desktop
+        self.load_geometry(2)
+        d.set_clipboard("before")
+        self.choose(2)
+        app.key("Tab", "Tab")  # the row of tabs, the diagram
+        for name, _ in self.blocks(2):
+            with self.subTest(name):
+                self.assertEqual(self.dotted_top(name), 0)
+                app.key("Tab")
+                wait_until(lambda: self.dotted_top(name) >= self.geometry[name][2] // 2 - 2, timeout=3,
+                           what=f"the focus rectangle of {name}")
+                for key in ("Home", "shift+End", "ctrl+c", "ctrl+a", "ctrl+c"):
+                    app.key(key)
+                self.assertEqual(d.clipboard(), "before")

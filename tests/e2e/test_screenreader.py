@@ -7,11 +7,14 @@ speaks what it is told: a focus moving to an object, a notification
 showing; it reads an object by its name, its role, its states and the
 labels it is related to."""
 
+import csv
 import json
 import os
 import subprocess
 import tempfile
+import threading
 import time
+import tty
 import unittest
 
 from harness import BINARY, App, Desktop, end_process, wait_until
@@ -26,6 +29,31 @@ ABOUT = 10
 PURSE = (103 + 4 + 16 + 9 + 30, 8 + 24 + 226 + 22 + 6)
 # A text block on the TK65600B page: Memo44, 3,170 (476x18).
 MEMO44 = (103 + 4 + 3 + 40, 8 + 24 + 170 + 8)
+CATALOGUE = os.path.join(HERE, "..", "data", "catalogue.tsv")
+
+
+def catalogue_pages():
+    """The pages of the catalogue's independent listing, in list order:
+    list text, and the elements as (name, kind, text), text blocks' lines
+    joined by " / "."""
+    pages = []
+    with open(CATALOGUE, encoding="utf-8") as f:
+        for row in csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE):
+            if not row or row[0].startswith("#"):
+                continue
+            if row[0] == "page":
+                pages.append({"name": row[1], "list": row[3], "elements": []})
+            elif row[0] == "element":
+                pages[-1]["elements"].append((row[1], row[3], row[10] if len(row) > 10 else ""))
+    return pages
+
+
+def first_words(text, count=3):
+    """The first words of a text block's first line that has any."""
+    for line in text.split(" / "):
+        if line.split():
+            return " ".join(line.split()[:count])
+    return ""
 
 
 class AccessibilityBus:
@@ -255,3 +283,162 @@ class TestEnglishMenu(MenuLanguage, ScreenReaderTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def copy_lines(master, path):
+    """Copies what comes from a terminal's master side to a file until the
+    other side is closed by all who hold it."""
+    with open(path, "wb") as out:
+        while True:
+            try:
+                data = os.read(master, 65536)
+            except OSError:  # the other side is closed
+                break
+            if not data:
+                break
+            out.write(data)
+            out.flush()
+    os.close(master)
+
+
+def quiet(log, seconds=2.0, limit=60.0):
+    """Waits until Orca's log has not grown for a few seconds: Orca may lag
+    well behind on a busy machine."""
+    end = time.monotonic() + limit
+    last, since = -1, time.monotonic()
+    while time.monotonic() < end:
+        size = os.path.getsize(log) if os.path.exists(log) else 0
+        if size != last:
+            last, since = size, time.monotonic()
+        elif time.monotonic() - since > seconds:
+            return
+        time.sleep(0.2)
+
+
+class OrcaTest(unittest.TestCase):
+    """The program with Orca (Debian orca) running headless on the session's
+    accessibility bus, logging every line it speaks. Steps are marked by
+    time; what Orca speaks is read back per step once it has fallen quiet."""
+
+    def setUp(self):
+        if not BINARY or not os.path.exists(BINARY):
+            self.skipTest("ZELVANOR_BINARY is not set")
+        self.desktop = Desktop().__enter__()
+        self.addCleanup(self.desktop.__exit__, None, None, None)
+        self.bus = AccessibilityBus(self.desktop)
+        self.addCleanup(self.bus.close)
+        home = tempfile.mkdtemp(prefix="orca-home-")
+        self.log = os.path.join(home, "orca.log")
+        env = self.desktop.env({**self.bus.env, "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                                "XDG_DATA_HOME": os.path.join(home, ".local", "share")})
+        # Orca writes its log through a buffer, unless the log is a
+        # terminal: it gets one, copied line by line to the log file as Orca
+        # writes it.
+        master, terminal = os.openpty()
+        tty.setraw(terminal)
+        copier = threading.Thread(target=copy_lines, args=(master, self.log), daemon=True)
+        copier.start()
+        self.orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(terminal)], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Held open here until Orca has ended: a terminal whose other side
+        # no one holds reads as closed.
+        self.addCleanup(copier.join, 10)
+        self.addCleanup(os.close, terminal)
+        self.addCleanup(end_process, self.orca)
+        wait_until(lambda: os.path.exists(self.log), timeout=60, what="Orca's log")
+        quiet(self.log)
+        self.app = App(self.desktop, dict(self.bus.env))
+        self.addCleanup(self.app.close)
+        # Orca says it is on once it has found a window to present.
+        wait_until(lambda: "Screen reader on" in self.speech_text(), timeout=60, what="Orca to start")
+        quiet(self.log)
+        self.marks = []
+
+    def speech(self):
+        """(time stamp, text) of every line Orca spoke so far."""
+        if not os.path.exists(self.log):
+            return []
+        lines = []
+        with open(self.log, errors="replace") as f:
+            for line in f:
+                if "SPEECH OUTPUT:" in line:
+                    text = line.split("SPEECH OUTPUT:", 1)[1].split("{'established'")[0].strip()
+                    lines.append((line.split(" - ", 1)[0], text.strip("'\"")))
+        return lines
+
+    def speech_text(self):
+        return " ".join(text for _, text in self.speech())
+
+    def step(self, name, *keys):
+        """Presses keys as one step and waits until Orca has said its say."""
+        self.marks.append((time.strftime("%H:%M:%S", time.localtime()) + f".{int(time.time() % 1 * 1e6):06d}",
+                           name))
+        # Each key once Orca has followed the one before: it presents only
+        # the last of focus changes that come faster than it speaks.
+        for key in keys:
+            self.app.key(key)
+            time.sleep(0.3)
+            quiet(self.log, seconds=0.8, limit=15)
+        quiet(self.log)
+
+    def spoken(self):
+        """What Orca spoke in each step, by step name, in one string each
+        (runs of white space made one space)."""
+        said = {name: [] for _, name in self.marks}
+        marks = list(self.marks)
+        current = None
+        for stamp, text in self.speech():
+            while marks and marks[0][0] <= stamp:
+                current = marks.pop(0)[1]
+            if current:
+                said[current].append(text)
+        return {name: " ".join(" ".join(texts).split()) for name, texts in said.items()}
+
+
+class TestOrcaReads(OrcaTest):
+    def test_every_chip_page_is_read_by_keyboard(self):
+        """Each chip page, chosen in the list with the keyboard: Tab goes to
+        the tab row, then through every text block and picture of the page
+        (and its button), each spoken as the focus comes to it: a text
+        block with its caption and its first line, a picture with its
+        description. One more Tab comes back to the list, which names its
+        selected entry."""
+        pages = catalogue_pages()[:10]
+        for i, page in enumerate(pages):
+            kinds = [kind for _, kind, _ in page["elements"]]
+            stops = sum(kind in ("TextBlock", "Picture", "Button") for kind in kinds)
+            self.assertLessEqual(1 + stops, 10)
+            self.step(f"{page['list']}: chosen", "Home" if i == 0 else "Down")
+            self.step(f"{page['list']}: read", *["Tab"] * (1 + stops))
+            self.step(f"{page['list']}: back to the list", "Tab")
+        said = self.spoken()
+        for page in pages:
+            with self.subTest(page["list"]):
+                read = said[f"{page['list']}: read"]
+                for name, kind, text in page["elements"]:
+                    if kind == "TextBlock":
+                        self.assertTrue(first_words(text), name)
+                        self.assertIn(first_words(text), read, f"{name} of {page['list']}")
+                pictures = sum(kind == "Picture" for _, kind, _ in page["elements"])
+                self.assertEqual(read.count(" image"), pictures, read)
+                self.assertIn(page["list"], said[f"{page['list']}: back to the list"])
+        # Each text block with its caption.
+        self.assertIn("Применяется: read only text", said["EMIF10-COM01F2: read"].replace("  ", " "))
+
+    def test_purse_is_a_button_that_copies(self):
+        """On the About page the purse number is spoken as a push button
+        with what pressing it does; Space copies it and the confirmation is
+        spoken. Shift+Tab back into the list names its selected entry."""
+        self.step("About: chosen", "a")
+        self.step("the tab row, Purrlo, the FAQ", "Tab", "Tab", "Tab")
+        self.step("the rouble purse", "Tab")
+        self.step("copied", "space")
+        self.step("back to the list", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+        self.assertEqual(self.desktop.clipboard(), "R173846209358")
+        said = self.spoken()
+        purse = said["the rouble purse"]
+        self.assertIn("R173846209358", purse)
+        self.assertIn("push button", purse)
+        self.assertIn("copy", purse)
+        self.assertIn("скопировано в буфер", said["copied"])
+        self.assertIn("About", said["back to the list"].split("List with 11 items", 1)[-1])

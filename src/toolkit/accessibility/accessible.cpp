@@ -2,11 +2,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
+#include <QListWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -19,6 +21,7 @@
 
 #include "toolkit/look/font.h"
 #include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/listbox.h"
 #include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
@@ -64,6 +67,40 @@ std::vector<QWidget*> BlocksLabelledBy(const TSurface& surface, const QString& c
             blocks.push_back(widget);
     }
     return blocks;
+}
+
+// The captions of a surface that stand on one line with a caption, the
+// caption included, left to right: those whose tops lie less than half a
+// line apart.
+std::vector<const TPaintedItem*> CaptionsOnLineOf(const TSurface& surface, const TPaintedItem& caption)
+{
+    const int halfLine = std::max(1, surface.LinePitch() / 2);
+    std::vector<const TPaintedItem*> line;
+    for (const TPaintedItem& item : surface.Items())
+        if (item.IsCaption() && std::abs(item.Rect.top() - caption.Rect.top()) < halfLine)
+            line.push_back(&item);
+    std::stable_sort(line.begin(), line.end(),
+                     [](const TPaintedItem* a, const TPaintedItem* b) { return a->Rect.left() < b->Rect.left(); });
+    return line;
+}
+
+// What a caption is named to assistive technology: its text; but a plain
+// caption that stands on one line with a link is part of the sentence the
+// link stands in, and is named by that whole line, read as one ("Purrlo -
+// Подбор информации", "По мотивам темы FAQ: …"), so that it is not heard
+// as a sentence of its own, without the words the link gives it.
+QString CaptionName(const TSurface& surface, const TPaintedItem& caption)
+{
+    const QString text = TSurface::VisibleText(caption.Text);
+    if (caption.Clickable())
+        return text;
+    const std::vector<const TPaintedItem*> line = CaptionsOnLineOf(surface, caption);
+    if (std::none_of(line.begin(), line.end(), [](const TPaintedItem* c) { return c->Link; }))
+        return text;
+    QStringList words;
+    for (const TPaintedItem* c : line)
+        words << TSurface::VisibleText(c->Text);
+    return words.join(u' ');
 }
 
 // Whether a window in which nothing takes the keyboard focus (the viewer)
@@ -133,7 +170,8 @@ public:
         if (!item)
             return {};
         switch (kind) {
-        case QAccessible::Name: return item->IsPicture() ? item->Description : TSurface::VisibleText(item->Text);
+        case QAccessible::Name:
+            return item->IsPicture() ? item->Description : CaptionName(*LiveSurface(surface_), *item);
         case QAccessible::Description: return item->Hint;
         default: return {};
         }
@@ -159,7 +197,12 @@ public:
             return QAccessible::NoRole;
         if (item->IsPicture())
             return QAccessible::Graphic;
-        return item->Link ? QAccessible::Link : QAccessible::StaticText;
+        // A caption that opens an address is a link; one that does anything
+        // else when clicked (copies a purse number) is a push button, which
+        // a screen reader says can be pressed, with its hint.
+        if (item->Link)
+            return QAccessible::Link;
+        return item->Clickable() ? QAccessible::Button : QAccessible::StaticText;
     }
 
     QAccessible::State state() const override
@@ -185,17 +228,21 @@ public:
         return state;
     }
 
-    // A caption that introduces text blocks labels them.
+    // A caption that introduces text blocks labels them; the caption that
+    // titles a page labels the page.
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override
     {
         QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
-        const TSurface* surface = LiveSurface(surface_);
+        TSurface* surface = LiveSurface(surface_);
         const TPaintedItem* item = Item();
         if (!surface || !item || !item->IsCaption() || !(match & QAccessible::Labelled))
             return found;
         for (QWidget* block : BlocksLabelledBy(*surface, item->Name))
             if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(block))
+                found.append({iface, QAccessible::Labelled});
+        if (const auto* page = qobject_cast<const TPage*>(surface); page && page->TitleName() == item->Name)
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(surface))
                 found.append({iface, QAccessible::Labelled});
         return found;
     }
@@ -314,6 +361,20 @@ public:
         if (qobject_cast<const TGroupBox*>(w))
             return QAccessible::Grouping;
         return QAccessible::Pane;
+    }
+
+    // A page is labelled by the caption that titles it.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found = QAccessibleWidget::relations(match);
+        auto* page = qobject_cast<TPage*>(LiveSurface(surface_));
+        if (!page || page->TitleName().isEmpty() || !(match & QAccessible::Label))
+            return found;
+        page->EnsureBuilt();
+        if (const TPaintedItem* title = page->Item(page->TitleName()); title && title->IsCaption())
+            found.append({ItemInterface(std::size_t(title - page->Items().data())), QAccessible::Label});
+        return found;
     }
 
     // The children in reading order, then the notice once there is one.
@@ -545,10 +606,13 @@ public:
             box->setTextCursor(cursor);
         }
     }
+    // A text box's caret; a view's reading position.
     int cursorPosition() const override
     {
-        const QTextEdit* box = Box();
-        return box ? box->textCursor().position() : 0;
+        if (const QTextEdit* box = Box())
+            return box->textCursor().position();
+        const TTextView* view = View();
+        return view ? view->Caret() : 0;
     }
     void setCursorPosition(int position) override
     {
@@ -556,6 +620,8 @@ public:
             QTextCursor cursor = box->textCursor();
             cursor.setPosition(Clamped(position));
             box->setTextCursor(cursor);
+        } else if (TTextView* view = View()) {
+            view->SetCaret(Clamped(position));
         }
     }
     void scrollToSubstring(int, int) override {}
@@ -651,6 +717,7 @@ private:
     TTextElement* Element() const { return TextOf(widget()); }
     // The text box behind a block that takes input; none for a view.
     QTextEdit* Box() const { return qobject_cast<QTextEdit*>(widget()); }
+    TTextView* View() const { return qobject_cast<TTextView*>(widget()); }
     QTextDocument* Document() const { return Element()->TextDocument(); }
     // Where the document is drawn, and how far it is scrolled there.
     QWidget* Canvas() const
@@ -945,12 +1012,167 @@ private:
     std::vector<bool> shown_;
 };
 
+// The page control: a client area holding the row of tabs, its arrows and
+// its pages. It passes the keyboard focus on to its row (its focus proxy),
+// which alone reports it: one object holds the focus, not two.
+class TPageControlAccessible final : public QAccessibleWidget {
+public:
+    explicit TPageControlAccessible(QWidget* control) : QAccessibleWidget(control, QAccessible::Client) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        return state;
+    }
+};
+
+// One entry of the entry list: a list item named by its text, selected
+// while it is the selected entry, and focused only while the list has the
+// keyboard focus and is on it (the list marks one entry as its current one
+// also while the focus is elsewhere: that is no focus).
+class TListEntryAccessible final : public QAccessibleInterface {
+public:
+    TListEntryAccessible(QListWidget* list, int row) : list_(list), row_(row) {}
+
+    bool isValid() const override { return list_ && row_ < list_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* parent = this->parent();
+        return parent ? parent->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return list_ ? QAccessible::queryAccessibleInterface(list_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid() || kind != QAccessible::Name)
+            return {};
+        return list_->item(row_)->text();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect entry = list_->visualItemRect(list_->item(row_));
+        return QRect(list_->viewport()->mapToGlobal(entry.topLeft()), entry.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const QListWidgetItem* entry = list_->item(row_);
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = entry->isSelected();
+        state.focused = list_->hasFocus() && list_->currentRow() == row_;
+        state.invisible = !list_->isVisible();
+        state.offscreen = !list_->viewport()->rect().intersects(list_->visualItemRect(entry));
+        return state;
+    }
+
+private:
+    QPointer<QListWidget> list_;
+    int row_;
+};
+
+// The entry list: a list whose children are its entries and nothing else
+// (its scroll bars show only when needed, and never here). The entry it is
+// on holds the focus while the list has it.
+class TListAccessible final : public QAccessibleWidget {
+public:
+    explicit TListAccessible(QListWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    ~TListAccessible() override
+    {
+        for (const TEntry& entry : entries_)
+            if (entry.Interface && QAccessible::accessibleInterface(entry.Id) == entry.Interface)
+                QAccessible::deleteAccessibleInterface(entry.Id);
+    }
+
+    int childCount() const override { return List() ? List()->count() : 0; }
+
+    // Made once for each row; Qt's own notices of the list (a new current
+    // entry, a selection) name their entry by its row, as here.
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (std::size_t(index) >= entries_.size())
+            entries_.resize(std::size_t(index) + 1);
+        TEntry& entry = entries_[std::size_t(index)];
+        if (!entry.Interface || QAccessible::accessibleInterface(entry.Id) != entry.Interface) {
+            entry.Interface = new TListEntryAccessible(List(), index);
+            entry.Id = QAccessible::registerAccessibleInterface(entry.Interface);
+        }
+        return entry.Interface;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (child && entries_[i].Interface == child)
+                return int(i);
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QListWidget* list = List();
+        if (!list)
+            return nullptr;
+        const QModelIndex at = list->indexAt(list->viewport()->mapFromGlobal(QPoint(x, y)));
+        return at.isValid() ? child(at.row()) : nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        const QListWidget* list = List();
+        return list && list->hasFocus() ? child(list->currentRow()) : nullptr;
+    }
+
+private:
+    struct TEntry {
+        QAccessible::Id Id = 0;
+        QAccessibleInterface* Interface = nullptr;
+    };
+
+    QListWidget* List() const { return qobject_cast<QListWidget*>(widget()); }
+
+    mutable std::vector<TEntry> entries_;
+};
+
 QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String(TListBox::staticMetaObject.className())) {
+        auto* list = qobject_cast<TListBox*>(object);
+        return list ? new TListAccessible(list) : nullptr;
+    }
     if (className == QLatin1String(TTextView::staticMetaObject.className()) ||
         className == QLatin1String(TTextBlock::staticMetaObject.className())) {
         auto* block = qobject_cast<QWidget*>(object);
         return block && TextOf(block) ? new TTextElementAccessible(block) : nullptr;
+    }
+    // The page control itself: its focus is its row's, which the row
+    // reports.
+    if (className == QLatin1String(TPageControl::staticMetaObject.className())) {
+        auto* control = qobject_cast<TPageControl*>(object);
+        return control ? new TPageControlAccessible(control) : nullptr;
     }
     // The page control's row of tabs; other tab bars are Qt's.
     if (className == QLatin1String(QTabBar::staticMetaObject.className())) {
@@ -1041,10 +1263,35 @@ void FollowSurface(TSurface& surface)
 {
     QObject::connect(&surface, &TSurface::CaptionTextChanged, &surface,
                      [&surface](int item) { SendAboutItem(surface, item, QAccessible::NameChanged); });
-    QObject::connect(&surface, &TSurface::CaptionFocused, &surface,
+    QObject::connect(&surface, &TSurface::ItemFocused, &surface,
                      [&surface](int item) { SendAboutItem(surface, item, QAccessible::Focus); });
     QObject::connect(&surface, &TSurface::ItemsShown, &surface,
                      [&surface](bool shown) { NotifyItemsShown(surface, shown); });
+}
+
+void FollowTextView(TTextView& view)
+{
+    QObject::connect(&view, &TTextView::CaretMoved, &view, [&view](int position) {
+        if (!Heard())
+            return;
+        QAccessibleTextCursorEvent event(&view, position);
+        Send(event);
+    });
+}
+
+void FollowList(TListBox& list)
+{
+    // After Qt has told of the list itself taking the focus, so that the
+    // entry is heard last.
+    QObject::connect(&list, &TListBox::FocusTaken, &list, [&list] {
+        QTimer::singleShot(0, &list, [&list] {
+            if (!Heard() || !list.hasFocus() || list.currentRow() < 0)
+                return;
+            QAccessibleEvent event(&list, QAccessible::Focus);
+            event.setChild(list.currentRow());
+            Send(event);
+        });
+    });
 }
 
 void SetAccessibleNoticeWatch(TAccessibleNoticeWatch watch)

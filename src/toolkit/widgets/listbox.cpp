@@ -172,6 +172,7 @@ void TListBox::focusInEvent(QFocusEvent* event)
     if (SelectedIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     UpdateFirstEntryMark();
+    Q_EMIT FocusTaken();
 }
 
 void TListBox::focusOutEvent(QFocusEvent* event)

@@ -24,6 +24,9 @@ public:
 Q_SIGNALS:
     // The list reports a selection (change by mouse or keys, or type-ahead).
     void SelectionReported();
+    // The list took the keyboard focus (what assistive technology hears of
+    // it, toolkit/accessibility: the entry it is on).
+    void FocusTaken();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,8 +1,10 @@
 #include "toolkit/widgets/page.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "toolkit/widgets/groupbox.h"
+#include "toolkit/widgets/textview.h"
 
 namespace zelvanor {
 
@@ -24,9 +26,18 @@ void TPage::RefuseInput()
 {
     takesInput_ = false;
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
+    // The page's own focus is that of its pictures the Tab key reaches (a
+    // surface takes it by the Tab key only); no caption of it runs
+    // anything (TakesClicks).
+    const bool readsPictures = std::any_of(Items().begin(), Items().end(),
+                                           [](const TPaintedItem& item) { return item.IsPicture() && item.TabStop(); });
+    setFocusPolicy(readsPictures ? Qt::TabFocus : Qt::NoFocus);
     for (QWidget* child : findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (auto* view = qobject_cast<TTextView*>(child)) {
+            view->SetReadByKeyboard();
+            continue;
+        }
         child->setFocusPolicy(Qt::NoFocus);
         if (auto* box = qobject_cast<TGroupBox*>(child))
             box->SetTakesFocus(false);

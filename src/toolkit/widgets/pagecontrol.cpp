@@ -212,6 +212,12 @@ void TPageControl::SetActivePage(int index)
 
 void TPageControl::MoveFocusInto(QWidget* page)
 {
+    // A page that takes no input is only read: the tab row takes the focus,
+    // and Tab goes on into the page from there.
+    if (const auto* read = qobject_cast<const TPage*>(page); read && !read->TakesInput()) {
+        tabBar_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // The page itself comes first when the Tab key reaches it (for the
     // captions painted on it).
     QWidget* firstTab = (page->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ? page : nullptr;
@@ -224,7 +230,6 @@ void TPageControl::MoveFocusInto(QWidget* page)
         if (!firstAny && TakesElementFocus(w))
             firstAny = w;
     }
-    // A page that takes no input has nothing focusable: the tab row takes it.
     if (QWidget* target = firstTab ? firstTab : firstAny)
         target->setFocus(Qt::TabFocusReason);
     else

@@ -53,7 +53,8 @@ QFont TSurface::CaptionFont(const TPaintedItem& item) const
 
 void TSurface::AddItem(TPaintedItem item)
 {
-    // By the Tab key only: a click on a caption leaves the focus where it is.
+    // By the Tab key only: a click on a caption or a picture leaves the
+    // focus where it is.
     if (item.TabStop() && focusPolicy() == Qt::NoFocus)
         setFocusPolicy(Qt::TabFocus);
     const bool final = item.IsPicture();
@@ -268,7 +269,7 @@ void TSurface::FocusItem(std::ptrdiff_t index)
     QTimer::singleShot(0, this, [this] {
         focusNoticePending_ = false;
         if (FocusedItem())
-            Q_EMIT CaptionFocused(int(focused_));
+            Q_EMIT ItemFocused(int(focused_));
     });
 }
 
@@ -307,7 +308,7 @@ void TSurface::keyPressEvent(QKeyEvent* event)
     const TPaintedItem* item = FocusedItem();
     const bool click = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (!item || !click || modifiers != Qt::NoModifier || !TakesClicks()) {
+    if (!item || !item->Clickable() || !click || modifiers != Qt::NoModifier || !TakesClicks()) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -45,12 +45,17 @@ struct TPaintedItem {
     QString Hint;
     std::function<void()> OnClick;  // none: a click runs nothing
 
+    // Pictures: the Tab key reaches it, so that assistive technology reads
+    // its description (a click still gives it no focus).
+    bool ReadByKeyboard = false;
+
     bool IsCaption() const { return Kind == TKind::Caption; }
     bool IsPicture() const { return Kind == TKind::Picture; }
     bool Clickable() const { return bool(OnClick); }
     // A caption with a click handler is reached by the Tab key, and Space
-    // or Enter on it does what a click does.
-    bool TabStop() const { return IsCaption() && Clickable(); }
+    // or Enter on it does what a click does; so is a picture read by the
+    // keyboard, on which those keys do nothing.
+    bool TabStop() const { return IsCaption() ? Clickable() : ReadByKeyboard; }
 };
 
 class TSurface : public QWidget {
@@ -111,10 +116,10 @@ public:
     // takes no clicks.
     bool ClickCaption(QAnyStringView name);
 
-    // The caption that has the keyboard focus: while the surface has it,
-    // one of its captions that the Tab key reaches; none otherwise. A
-    // surface with such captions takes the focus by the Tab key only,
-    // never by a click; Tab and Shift+Tab go from caption to caption in
+    // The item that has the keyboard focus: while the surface has it, one
+    // of its captions or pictures that the Tab key reaches (TabStop); none
+    // otherwise. A surface with such items takes the focus by the Tab key
+    // only, never by a click; Tab and Shift+Tab go from item to item in
     // creation order, and on past the first and the last.
     const TPaintedItem* FocusedItem() const;
 
@@ -130,11 +135,11 @@ public:
 Q_SIGNALS:
     // What assistive technology hears of (toolkit/accessibility), told as
     // it happens: a caption's text changed (its item at that index); the
-    // caption at that index took the keyboard focus (told after the
-    // surface itself took it); the painted items were shown or hidden with
-    // the surface.
+    // item at that index took the keyboard focus (told after the surface
+    // itself took it); the painted items were shown or hidden with the
+    // surface.
     void CaptionTextChanged(int item);
-    void CaptionFocused(int item);
+    void ItemFocused(int item);
     void ItemsShown(bool shown);
 
 protected:

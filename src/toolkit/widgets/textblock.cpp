@@ -32,7 +32,9 @@ TTextBlock::TTextBlock(const TTextContent& content, const QRect& geometry, QWidg
     setWordWrapMode(content.Wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFocusPolicy(Qt::ClickFocus);
+    // A click, and the Tab key, give it the focus: whatever the mouse can
+    // select, the keyboard can reach, select and copy too.
+    setFocusPolicy(Qt::StrongFocus);
     setTabChangesFocus(true);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);

@@ -1,8 +1,9 @@
 // A read-only multi-line text box with a window of its own: word wrap, no
-// border, no scroll bars, one line every 13 pixels (at 96 ppi), never
-// reached by Tab. It shows a caret while focused, scrolls by whole lines as
-// the caret moves, and shows its selection only while it has the focus. A
-// drag with the left button always selects; it never drags text away.
+// border, no scroll bars, one line every 13 pixels (at 96 ppi), reached by
+// a click and by the Tab key. It shows a caret while focused, scrolls by
+// whole lines as the caret moves, and shows its selection only while it
+// has the focus. A drag with the left button always selects; it never drags
+// text away.
 //
 // A text block on a page that takes no input is only ever drawn; it is a
 // TTextView (toolkit/widgets/textview.h) instead, which lays out and draws its

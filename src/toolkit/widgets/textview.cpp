@@ -1,11 +1,17 @@
 #include "toolkit/widgets/textview.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "toolkit/look/colours.h"
+#include "toolkit/look/style.h"
 
 namespace zelvanor {
 
@@ -62,6 +68,78 @@ void TTextView::paintEvent(QPaintEvent* event)
     context.clip = event->rect();
     painter.setClipRect(event->rect(), Qt::IntersectClip);
     doc->documentLayout()->draw(&painter, context);
+    // Reached by the keyboard, it shows the focus as the classic desktop
+    // shows it on a control without a caret: a dotted rectangle, here on
+    // the outermost pixels of its own box.
+    if (hasFocus() && FocusCuesShown(this)) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect();
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.backgroundColor = ColourOf(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void TTextView::SetReadByKeyboard()
+{
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TTextView::SetCaret(int position)
+{
+    const int clamped = std::clamp(position, 0, int(Text().size()));
+    if (clamped == caret_)
+        return;
+    caret_ = clamped;
+    Q_EMIT CaretMoved(caret_);
+}
+
+// The keys that move a text box's caret move the reading position alike:
+// by characters, words, lines, the lines the box shows, or to either end.
+// Shift moves it too, selecting nothing. Every other key goes on to the
+// page (Ctrl+Tab to the page control).
+void TTextView::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    QTextCursor::MoveOperation move = QTextCursor::NoMove;
+    int times = 1;
+    switch (event->key()) {
+    case Qt::Key_Left: move = ctrl ? QTextCursor::PreviousWord : QTextCursor::PreviousCharacter; break;
+    case Qt::Key_Right: move = ctrl ? QTextCursor::NextWord : QTextCursor::NextCharacter; break;
+    case Qt::Key_Up: move = QTextCursor::Up; break;
+    case Qt::Key_Down: move = QTextCursor::Down; break;
+    case Qt::Key_Home: move = ctrl ? QTextCursor::Start : QTextCursor::StartOfLine; break;
+    case Qt::Key_End: move = ctrl ? QTextCursor::End : QTextCursor::EndOfLine; break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        move = event->key() == Qt::Key_PageUp ? QTextCursor::Up : QTextCursor::Down;
+        times = std::max(1, height() / std::max(1, LinePitch()));
+        break;
+    default: event->ignore(); return;
+    }
+    QTextDocument* doc = TextDocument();
+    doc->size();  // lays the text out: moving by lines needs its lines
+    QTextCursor cursor(doc);
+    cursor.setPosition(std::clamp(caret_, 0, doc->characterCount() - 1));
+    cursor.movePosition(move, QTextCursor::MoveAnchor, times);
+    SetCaret(cursor.position());
+}
+
+void TTextView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TTextView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 }  // namespace zelvanor
