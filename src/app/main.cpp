@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
 #include "app/Imgview.h"
 #include "app/catalogue/addresses.h"
+#include "app/findwindow.h"
 #include "app/pagebuilder.h"
 #include "app/windowscale.h"
 #include "base/clock.h"
@@ -79,6 +81,11 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     PageControl1->SetActivePage(kPageCount - 1);  // About
 
     setTabOrder(ListBox1, PageControl1);
+
+    // Ctrl+F, from anywhere in the window, finds a chip by phone or
+    // symptom; the find is built the first time.
+    auto* findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(findKey, &QShortcut::activated, this, [this, scale] { WindowFind(*this, scale).Open(); });
     connect(ListBox1, &TListBox::SelectionReported, this, [this] { RunHandler([this] { ListBox1Click(); }); });
     ListBox1->setFocus(Qt::OtherFocusReason);
 

@@ -32,12 +32,19 @@ public:
     // or asked about.
     bool HasDocument() const { return doc_ != nullptr; }
 
+    // Shows the characters start..end of its text in the desktop's
+    // selection colours (toolkit/widgets/textmark.h); an empty range shows
+    // none.
+    void SetMark(int start, int end);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TTextContent content_;
     std::unique_ptr<QTextDocument> doc_;
+    int markStart_ = 0;
+    int markEnd_ = 0;
 };
 
 }  // namespace zelvanor
