@@ -148,6 +148,7 @@ void TestFindRules::FindsChipsBestFirst_data()
     QTest::newRow("named on four pages")
         << "6260" << With({"EMIF10-COM01F2", "EMIF02-MIC02F2", "LP3928TLX-1828", "IHF Amp"}, kNokiaFamilies);
     QTest::newRow("a model the catalogue does not name: every Nokia's") << "1100" << kNokiaFamilies;
+    QTest::newRow("digits in a Russian word: no model, no family") << "31утюг" << QStringList();
     QTest::newRow("SonyEricsson, in a list") << "k700" << QStringList{"EMIF10-COM01F2"};
     QTest::newRow("SonyEricsson, Cyrillic К") << "К700" << QStringList{"EMIF10-COM01F2"};
     QTest::newRow("SonyEricsson, brand in two words") << "Sony Ericsson K500" << QStringList{"EMIF10-COM01F2"};

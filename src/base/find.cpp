@@ -94,6 +94,21 @@ bool HasDigit(const QString& word)
     return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// Whether a folded word names a model: it has a digit, and its letters are
+// Latin ones or their Cyrillic look-alikes ("3110с", "к700"), not a Russian
+// word's ("2шт").
+bool IsModel(const QString& folded)
+{
+    if (!HasDigit(folded))
+        return false;
+    return std::all_of(folded.begin(), folded.end(), [](QChar c) {
+        if (!c.isLetter() || c.unicode() < 0x80)
+            return true;
+        return std::any_of(kLookAlikes.begin(), kLookAlikes.end(),
+                           [c](const auto& pair) { return c == pair.second; });
+    });
+}
+
 bool AllDigits(const QString& word)
 {
     return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
@@ -284,7 +299,7 @@ TQuery TFindIndex::TData::Parse(const QString& query, TFindMode mode) const
     });
 
     TQuery parsed;
-    const bool anyModel = std::any_of(words.begin(), words.end(), [](const TWord& w) { return HasDigit(w.Exact); });
+    const bool anyModel = std::any_of(words.begin(), words.end(), [](const TWord& w) { return IsModel(w.Exact); });
     // Brand words go with the models; without one they are words.
     std::vector<const TWord*> plain;
     for (const TWord& w : words) {
@@ -299,7 +314,7 @@ TQuery TFindIndex::TData::Parse(const QString& query, TFindMode mode) const
         return StopWords.contains(w->Exact);
     });
     for (const TWord* w : plain) {
-        const bool model = HasDigit(w->Exact);
+        const bool model = IsModel(w->Exact);
         if (!model && !onlyStopWords && StopWords.contains(w->Exact))
             continue;
         TTerm term{w->Exact, model ? w->Exact : Stemmer.Stem(w->Exact), model,

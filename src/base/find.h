@@ -7,7 +7,8 @@
 //   characters) only separates them. Case does not matter, nor does "ё"
 //   for "е", nor which of two look-alike letters (Latin "c", Cyrillic "с")
 //   a word is written with.
-// - A word with a digit in it is a model, matched whole: "6300" does not
+// - A word with a digit in it, and no letters but Latin ones or their
+//   Cyrillic look-alikes, is a model, matched whole: "6300" does not
 //   find "16300". A model given by its digits alone finds its variants,
 //   the same digits followed by letters ("6610" finds "6610i"); a variant
 //   finds itself only.
