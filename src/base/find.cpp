@@ -3,6 +3,7 @@
 #include <libstemmer.h>
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <tuple>
@@ -176,7 +177,6 @@ struct TFamilySpan {
 
 struct TTerm {
     QString Exact;
-    QString Stem;
     bool Model = false;
     bool Prefix = false;  // also finds the words it begins
 };
@@ -313,17 +313,15 @@ TQuery TFindIndex::TData::Parse(const QString& query, TFindMode mode) const
     const bool onlyStopWords = !anyModel && std::all_of(plain.begin(), plain.end(), [this](const TWord* w) {
         return StopWords.contains(w->Exact);
     });
+    QSet<QString> seen;
     for (const TWord* w : plain) {
         const bool model = IsModel(w->Exact);
         if (!model && !onlyStopWords && StopWords.contains(w->Exact))
             continue;
-        TTerm term{w->Exact, model ? w->Exact : Stemmer.Stem(w->Exact), model,
-                   mode == TFindMode::AsTyped && w->Last};
-        const bool known = std::any_of(parsed.Terms.begin(), parsed.Terms.end(), [&](const TTerm& t) {
-            return t.Exact == term.Exact && t.Prefix == term.Prefix;
-        });
-        if (!known)
-            parsed.Terms.push_back(std::move(term));
+        const bool prefix = mode == TFindMode::AsTyped && w->Last;
+        if (!seen.contains(w->Exact) || prefix)
+            parsed.Terms.push_back({w->Exact, model, prefix});
+        seen.insert(w->Exact);
     }
     return parsed;
 }
@@ -343,7 +341,9 @@ std::vector<TPosting> TFindIndex::TData::Postings(const TTerm& term) const
         if (AllDigits(term.Exact))
             raise(ByVariant, term.Exact, kNear);
     } else {
-        raise(ByStem, term.Stem, kNear);
+        // Stemmed only now: a query stops at its first word that no text
+        // has, before the words after it are stemmed.
+        raise(ByStem, Stemmer.Stem(term.Exact), kNear);
     }
     raise(ByExact, term.Exact, kExact);
     if (term.Prefix)
