@@ -11,6 +11,7 @@ import unittest
 
 import harness
 from harness import E2ETest, wait_until
+from test_screenreader import ScreenReaderTest
 
 # Pages sit at 107,32 in the main window; on the EMIF07-LCD02F3 page the
 # phone list (Memo49, "Nokia 3110с, 6300") at 3,169, 121×19.
@@ -69,6 +70,29 @@ class FindInTheWindow(E2ETest):
         app.key("Escape")
         wait_until(lambda: app.snapshot().pixel(*app.list_entry(1)) != WHITE, timeout=5,
                    what="EMIF10-COM01F2 selected in the list")
+
+
+class FindIsHeard(ScreenReaderTest):
+    def told(self, start, what):
+        """Waits for a notification that begins with start; returns its text."""
+        return self.bus.hear(lambda e: e["type"] == "object:state-changed:showing" and e["detail1"] == 1
+                             and e["role"] == "notification" and e["name"].startswith(start), what=what)["name"]
+
+    def test_field_matches_and_result_are_told(self):
+        """A screen reader hears the field take the focus, how many chips
+        the text typed finds and the first, the match moved to, and the page
+        shown."""
+        self.bus.forget()
+        self.app.key("ctrl+f")
+        field = self.bus.hear(lambda e: e["type"] in ("focus:", "object:state-changed:focused")
+                              and e.get("detail1", 1) == 1 and e["role"] == "text", what="the field focused")
+        self.assertEqual(field["name"], "Найти")
+        self.app.type("6300")
+        self.told("Найдено: 5. EMIF07-LCD02F3: Применяется: Nokia 3110с, 6300", "the matches told")
+        self.app.key("Down")
+        self.told("EMIF03-SIM: Применяется: ", "the match moved to")
+        self.app.key("Return")
+        self.told("Показана страница EMIF03-SIM: Применяется: ", "the page shown")
 
 
 class FindOnTheCommandLine(unittest.TestCase):
