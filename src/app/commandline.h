@@ -35,9 +35,9 @@ struct TCommandLine {
 };
 
 // Reads argv[1..argc-1]: "--help" and "-h" ask for the usage, "--version"
-// and "-v" for the version, "--find" for a find; the first of them decides. "--maximized",
-// "--minimized" and "-iconic" set the show command. Everything else is
-// ignored.
+// and "-v" for the version, "--find" (or "--find=TEXT") for a find; the
+// first of them decides. "--maximized", "--minimized" and "-iconic" set the
+// show command. Everything else is ignored.
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // What --help prints: what the program is, the show commands, that it

@@ -81,11 +81,6 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     PageControl1->SetActivePage(kPageCount - 1);  // About
 
     setTabOrder(ListBox1, PageControl1);
-
-    // Ctrl+F, from anywhere in the window, finds a chip by phone or
-    // symptom; the find is built the first time.
-    auto* findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(findKey, &QShortcut::activated, this, [this, scale] { WindowFind(*this, scale).Open(); });
     connect(ListBox1, &TListBox::SelectionReported, this, [this] { RunHandler([this] { ListBox1Click(); }); });
     ListBox1->setFocus(Qt::OtherFocusReason);
 
@@ -95,6 +90,11 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     // moment the X server announces it, before the window is repainted at
     // the larger size, so that the larger frame shows as briefly as can be.
     sizeStatesFromX11_ = x11::WatchSizeStates(*this, [this](unsigned states) { ApplySizeStateRule(states); });
+
+    // Ctrl+F, from anywhere in the window, finds a chip by phone or
+    // symptom; the find is built the first time.
+    auto* findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(findKey, &QShortcut::activated, this, [this, scale] { WindowFind(*this, scale).Open(); });
 }
 
 void TForm1::ApplySizeStateRule(unsigned states)

@@ -120,7 +120,7 @@ void TFindPanel::PaintBackground(QPainter& painter)
     painter.save();
     painter.setFont(CaptionFont());
     painter.setPen(ColourOf(QPalette::WindowText));
-    painter.setClipRect(whyBox_);
+    painter.setClipRect(whyBox_, Qt::IntersectClip);
     QTextLayout layout(why, CaptionFont(), painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
