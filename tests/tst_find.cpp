@@ -231,6 +231,9 @@ void TestFind::findCommand_data()
         << QByteArray("\x1b[31mутюг\x07") << "" << Out("zelvanor: no chip found for '\\x1b[31mутюг\\x07'\n") << 1;
     QTest::newRow("C1 controls and stray bytes")
         << QByteArray("a\xc2\x9b\xe0\x80z") << "" << "zelvanor: no chip found for 'a\\xc2\\x9b\\xe0\\x80z'\n" << 1;
+    QTest::newRow("the text's direction is not turned")
+        << QByteArray("\xe2\x80\xae" "утюг") << "" << Out("zelvanor: no chip found for '\\xe2\\x80\\xaeутюг'\n")
+        << 1;
     QTest::newRow("long text: its start only") << QByteArray(10000, 'x') << ""
                                                << "zelvanor: no chip found for '" + QString(60, u'x') + "...'\n" << 1;
     QTest::newRow("empty") << QByteArray() << "" << "zelvanor: --find needs a phone model or a word to look for\n"

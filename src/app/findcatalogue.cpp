@@ -63,8 +63,23 @@ std::size_t Utf8Length(std::string_view bytes)
     return length;
 }
 
+// Whether a UTF-8 sequence is a C1 control character (U+0080..U+009F) or
+// one that turns the direction of the text after it (U+200E, U+200F,
+// U+202A..U+202E, U+2066..U+2069).
+bool IsC1OrBidiControl(std::string_view sequence)
+{
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() == 2)
+        return at(0) == 0xc2 && at(1) < 0xa0;
+    if (sequence.size() != 3 || at(0) != 0xe2)
+        return false;
+    return (at(1) == 0x80 && (at(2) == 0x8e || at(2) == 0x8f || (at(2) >= 0xaa && at(2) <= 0xae))) ||
+           (at(1) == 0x81 && at(2) >= 0xa6 && at(2) <= 0xa9);
+}
+
 // The text as one printable line: its first characters, control
-// characters and bytes that are not UTF-8 written as \xNN.
+// characters (and those that turn the text's direction) and bytes that are
+// not UTF-8 written as \xNN.
 std::string Echo(std::string_view text)
 {
     std::string echo;
@@ -74,8 +89,7 @@ std::string Echo(std::string_view text)
             return echo + "...";
         const std::size_t length = Utf8Length(text.substr(i));
         const auto byte = static_cast<unsigned char>(text[i]);
-        const bool control = byte < 0x20 || byte == 0x7f || (byte == 0xc2 && length == 2 &&
-                                                              static_cast<unsigned char>(text[i + 1]) < 0xa0);
+        const bool control = byte < 0x20 || byte == 0x7f || IsC1OrBidiControl(text.substr(i, length));
         if (length == 0 || control) {
             const std::size_t count = length == 0 ? 1 : length;
             for (std::size_t k = 0; k < count; ++k) {
