@@ -3,11 +3,14 @@
 #include <libstemmer.h>
 
 #include <QHash>
+#include <QLibrary>
 #include <QSet>
 #include <algorithm>
 #include <array>
 #include <tuple>
 #include <utility>
+
+#include "base/logging.h"
 
 namespace zelvanor {
 namespace {
@@ -130,13 +133,35 @@ QString VariantOf(const QString& word)
     return word.left(digits);
 }
 
+// Snowball's Russian stemmer. Its library (Debian libstemmer0d) is loaded
+// when the first index is made, not at start-up: as it loads, it sets up
+// the tables of every language it knows, some 650 KB that the program has
+// no use for before a find. Without it, words match only as they are
+// written, and a warning says so.
 class TStemmer {
 public:
-    TStemmer() : stemmer_(sb_stemmer_new("russian", "UTF_8")) {}
+    TStemmer()
+    {
+        QLibrary library;
+        library.setFileNameAndVersion(QStringLiteral("stemmer"), QStringLiteral("0d"));
+        if (!library.load()) {
+            library.setFileName(QStringLiteral("stemmer"));
+            library.load();
+        }
+        make_ = reinterpret_cast<decltype(make_)>(library.resolve("sb_stemmer_new"));
+        delete_ = reinterpret_cast<decltype(delete_)>(library.resolve("sb_stemmer_delete"));
+        stem_ = reinterpret_cast<decltype(stem_)>(library.resolve("sb_stemmer_stem"));
+        length_ = reinterpret_cast<decltype(length_)>(library.resolve("sb_stemmer_length"));
+        if (make_ && delete_ && stem_ && length_)
+            stemmer_ = make_("russian", "UTF_8");
+        if (!stemmer_)
+            qCWarning(lcZelvanor, "Snowball's stemmers cannot be used (%s): words are found only as written",
+                      qPrintable(library.errorString()));
+    }
     ~TStemmer()
     {
         if (stemmer_)
-            sb_stemmer_delete(stemmer_);
+            delete_(stemmer_);
     }
     TStemmer(const TStemmer&) = delete;
     TStemmer& operator=(const TStemmer&) = delete;
@@ -148,15 +173,18 @@ public:
         if (!stemmer_ || HasDigit(folded))
             return folded;
         const QByteArray utf8 = folded.toUtf8();
-        const sb_symbol* stem =
-            sb_stemmer_stem(stemmer_, reinterpret_cast<const sb_symbol*>(utf8.constData()), int(utf8.size()));
+        const sb_symbol* stem = stem_(stemmer_, reinterpret_cast<const sb_symbol*>(utf8.constData()), int(utf8.size()));
         if (!stem)
             return folded;
-        return QString::fromUtf8(reinterpret_cast<const char*>(stem), sb_stemmer_length(stemmer_));
+        return QString::fromUtf8(reinterpret_cast<const char*>(stem), length_(stemmer_));
     }
 
 private:
-    sb_stemmer* stemmer_;
+    decltype(&sb_stemmer_new) make_ = nullptr;
+    decltype(&sb_stemmer_delete) delete_ = nullptr;
+    decltype(&sb_stemmer_stem) stem_ = nullptr;
+    decltype(&sb_stemmer_length) length_ = nullptr;
+    sb_stemmer* stemmer_ = nullptr;
 };
 
 struct TToken {
