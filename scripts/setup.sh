@@ -12,7 +12,7 @@ weston xwayland qt6-wayland dbus-daemon dbus-bin strace gdb
 at-spi2-core python3-gi gir1.2-atspi-2.0 qt6-translations-l10n orca
 desktop-file-utils appstream dpkg-dev file
 clang libclang-rt-14-dev valgrind python3
-libbenchmark-dev"
+libbenchmark-dev libstemmer-dev"
 
 missing=""
 for p in $packages; do

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
@@ -46,12 +47,16 @@ struct TStalePixels {
     }
 };
 
-// Where the caret of the focused text block of a window may be drawn, or
-// shown without being drawn, in window coordinates: it blinks on its own
-// timer, so either state is right.
+// Where the caret of the focused text block (or of the find's field) of a
+// window may be drawn, or shown without being drawn, in window
+// coordinates: it blinks on its own timer, so either state is right.
 inline QRegion CaretArea(QWidget* window)
 {
     QWidget* focus = QApplication::focusWidget();
+    if (auto* field = qobject_cast<QLineEdit*>(focus); field && field->window() == window) {
+        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().adjusted(-1, 0, 1, 0);
+        return QRegion(QRect(field->mapTo(window, caret.topLeft()), caret.size()));
+    }
     QTextEdit* edit = nullptr;
     for (QWidget* w = focus; w && !edit; w = w->parentWidget())
         edit = qobject_cast<QTextEdit*>(w);

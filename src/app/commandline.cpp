@@ -17,6 +17,15 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv)
             line.Action = TCommandAction::Version;
             break;
         }
+        if (argument == "--find" || argument.starts_with("--find=")) {
+            line.Action = TCommandAction::Find;
+            bool first = argument == "--find";
+            if (!first)
+                line.FindText = argument.substr(std::string_view("--find=").size());
+            for (int k = i + 1; k < argc && argv[k]; ++k, first = false)
+                line.FindText += (first ? "" : " ") + std::string(argv[k]);
+            break;
+        }
         if (argument == "--maximized")
             line.ShowCommand = TShowCommand::Maximized;
         else if (argument == "--minimized" || argument == "-iconic")
@@ -33,15 +42,23 @@ std::string UsageText()
 {
     return "Usage: zelvanor [--maximized | --minimized]\n"
            "       zelvanor --help | --version\n"
+           "       zelvanor --find TEXT...\n"
            "\n"
            "A reference of the glass-bodied chips on mobile phone boards: package,\n"
            "marking, phones, symptoms of failure and jumper diagrams, all built in.\n"
            "It opens its window on the desktop and takes no other arguments.\n"
+           "In the window, Ctrl+F finds a chip by phone model or symptom.\n"
            "\n"
            "  --maximized           start with the window maximised; once restored,\n"
            "                        it cannot be maximised again\n"
            "  --minimized, -iconic  start minimised, without taking the focus; the\n"
            "                        window appears when it is restored\n"
+           "  --find TEXT...        print the chips to check for a phone or a fault\n"
+           "                        (\"Nokia 6300\", \"не видит симку\"), best first, one\n"
+           "                        a line: its name, a tab, the line that says why;\n"
+           "                        the rest of the command line is the text; exit\n"
+           "                        status 1 when nothing is found, 2 for no word;\n"
+           "                        needs no display\n"
            "  -h, --help            print this help and exit\n"
            "  -v, --version         print the version and exit\n"
            "\n"

@@ -18,6 +18,7 @@ enum class TCommandAction {
     Run,      // start the program
     Help,     // print the usage and exit with 0
     Version,  // print the version and exit with 0
+    Find,     // print the chips FindText finds and exit
 };
 
 struct TCommandLine {
@@ -28,12 +29,15 @@ struct TCommandLine {
     // The arguments the program does not take, in the order given. Only
     // reported when the program starts (Action is Run).
     std::vector<std::string> Ignored;
+    // What --find looks for: the rest of the command line after it,
+    // joined by spaces ("--find=TEXT" starts it with TEXT).
+    std::string FindText;
 };
 
 // Reads argv[1..argc-1]: "--help" and "-h" ask for the usage, "--version"
-// and "-v" for the version; the first of them decides. "--maximized",
-// "--minimized" and "-iconic" set the show command. Everything else is
-// ignored.
+// and "-v" for the version, "--find" (or "--find=TEXT") for a find; the
+// first of them decides. "--maximized", "--minimized" and "-iconic" set the
+// show command. Everything else is ignored.
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // What --help prints: what the program is, the show commands, that it

@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
 #include "app/Imgview.h"
 #include "app/catalogue/addresses.h"
+#include "app/findwindow.h"
 #include "app/pagebuilder.h"
 #include "app/windowscale.h"
 #include "base/clock.h"
@@ -89,6 +91,11 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     // moment the X server announces it, before the window is repainted at
     // the larger size, so that the larger frame shows as briefly as can be.
     sizeStatesFromX11_ = x11::WatchSizeStates(*this, [this](unsigned states) { ApplySizeStateRule(states); });
+
+    // Ctrl+F, from anywhere in the window, finds a chip by phone or
+    // symptom; the find is built the first time.
+    auto* findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(findKey, &QShortcut::activated, this, [this, scale] { WindowFind(*this, scale).Open(); });
 }
 
 void TForm1::ApplySizeStateRule(unsigned states)

@@ -23,32 +23,6 @@ std::function<void()> ClickOf(const TPageElement& e, const TClickDispatcher& dis
     return [dispatch, handler = e.OnClick] { dispatch(handler); };
 }
 
-// The caption that introduces a text block, as a reader of the page sees
-// it: the caption just above the block, in the block's column. Its bottom
-// edge lies at most one line above the block's top (or less than half a
-// line inside it, where the block covers its lowest rows), its left edge
-// less than a line from the block's; the nearest such. A page's title,
-// set in further than that, introduces nothing: the description block
-// under it has no caption of its own. Decided on the page data (96 ppi),
-// so that every scale gives the same answer.
-const TPageElement* IntroducingCaption(std::span<const TPageElement> elements, const TPageElement& block)
-{
-    const TPageElement* found = nullptr;
-    int foundGap = 0;
-    for (const TPageElement& e : elements) {
-        if (e.Kind != TElementKind::Caption)
-            continue;
-        const int gap = block.Top - (e.Top + e.Height);
-        if (gap <= -kLineHeight / 2 || gap > kLineHeight || std::abs(e.Left - block.Left) >= kLineHeight)
-            continue;
-        if (!found || gap < foundGap) {
-            found = &e;
-            foundGap = gap;
-        }
-    }
-    return found;
-}
-
 // The caption that titles a page: its topmost caption (the chip's name and
 // function, the About page's version line); the leftmost of the topmost.
 const TPageElement* TitleCaption(std::span<const TPageElement> elements)
@@ -134,6 +108,24 @@ void BuildOnto(std::span<const TPageElement> elements, TSurface* surface, const 
 }
 
 }  // namespace
+
+const TPageElement* IntroducingCaption(std::span<const TPageElement> elements, const TPageElement& block)
+{
+    const TPageElement* found = nullptr;
+    int foundGap = 0;
+    for (const TPageElement& e : elements) {
+        if (e.Kind != TElementKind::Caption)
+            continue;
+        const int gap = block.Top - (e.Top + e.Height);
+        if (gap <= -kLineHeight / 2 || gap > kLineHeight || std::abs(e.Left - block.Left) >= kLineHeight)
+            continue;
+        if (!found || gap < foundGap) {
+            found = &e;
+            foundGap = gap;
+        }
+    }
+    return found;
+}
 
 QString JoinedText(const TLines& lines)
 {

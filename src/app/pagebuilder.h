@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,6 +33,16 @@ inline QString ToQString(std::string_view text)
 // A text block's text: its lines joined by line breaks, with a line break
 // after the last line too.
 QString JoinedText(const TLines& lines);
+
+// The caption that introduces a text block, as a reader of the page sees
+// it: the caption just above the block, in the block's column. Its bottom
+// edge lies at most one line above the block's top (or less than half a
+// line inside it, where the block covers its lowest rows), its left edge
+// less than a line from the block's; the nearest such. A page's title,
+// set in further than that, introduces nothing: the description block
+// under it has no caption of its own. Decided on the page data (96 ppi),
+// so that every scale gives the same answer. None when no caption does.
+const TPageElement* IntroducingCaption(std::span<const TPageElement> elements, const TPageElement& block);
 
 // The colour a named colour of the page data is drawn in: a fixed colour,
 // or the desktop colour (the application palette's role) it stands for.

@@ -12,6 +12,7 @@
 
 #include "app/Imgview.h"
 #include "app/commandline.h"
+#include "app/findcatalogue.h"
 #include "app/main.h"
 #include "app/windowscale.h"
 #include "base/placement.h"
@@ -67,6 +68,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     switch (commandLine.Action) {
     case TCommandAction::Help: std::fputs(UsageText().c_str(), stdout); return 0;
     case TCommandAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case TCommandAction::Find: return RunFindCommand(commandLine.FindText);
     case TCommandAction::Run: break;
     }
     for (const std::string& argument : commandLine.Ignored)

@@ -55,6 +55,11 @@ bool IsCharacterKey(const QKeyEvent* event)
 
 }  // namespace
 
+QStyledItemDelegate* MakeEntryDelegate(QObject* parent)
+{
+    return new TEntryDelegate(parent);
+}
+
 TListBox::TListBox(QWidget* parent, const TClock& clock) : QListWidget(parent), typeAhead_(clock)
 {
     setItemDelegate(new TEntryDelegate(this));

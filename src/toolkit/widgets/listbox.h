@@ -10,6 +10,11 @@
 
 namespace zelvanor {
 
+// Draws a list's entries as the classic list box does: one line of the
+// font high, the text from two pixels in, the selected one filled in the
+// selection colour. The chip list draws its entries so; so may other lists.
+QStyledItemDelegate* MakeEntryDelegate(QObject* parent);
+
 class TListBox : public QListWidget {
     Q_OBJECT
 

@@ -52,6 +52,17 @@ int TTextView::LinePitch() const
     return LinePitchOf(content_);
 }
 
+void TTextView::SetMark(int start, int end)
+{
+    if (end <= start)
+        start = end = 0;
+    if (start == markStart_ && end == markEnd_)
+        return;
+    markStart_ = start;
+    markEnd_ = end;
+    update();
+}
+
 void TTextView::paintEvent(QPaintEvent* event)
 {
     QTextDocument* doc = TextDocument();
@@ -66,6 +77,14 @@ void TTextView::paintEvent(QPaintEvent* event)
     context.palette = palette();
     context.palette.setColor(QPalette::Text, content_.Colour.Resolve());
     context.clip = event->rect();
+    if (markEnd_ > markStart_) {
+        QAbstractTextDocumentLayout::Selection mark{QTextCursor(doc), {}};
+        mark.cursor.setPosition(markStart_);
+        mark.cursor.setPosition(markEnd_, QTextCursor::KeepAnchor);
+        mark.format.setBackground(ColourOf(QPalette::Highlight));
+        mark.format.setForeground(ColourOf(QPalette::HighlightedText));
+        context.selections << mark;
+    }
     painter.setClipRect(event->rect(), Qt::IntersectClip);
     doc->documentLayout()->draw(&painter, context);
     // Reached by the keyboard, it shows the focus as the classic desktop

@@ -50,6 +50,11 @@ public:
     int Caret() const { return caret_; }
     void SetCaret(int position);
 
+    // Shows the characters start..end of its text in the desktop's
+    // selection colours (toolkit/widgets/textmark.h); an empty range shows
+    // none.
+    void SetMark(int start, int end);
+
 Q_SIGNALS:
     // The reading position moved.
     void CaretMoved(int position);
@@ -64,6 +69,8 @@ private:
     TTextContent content_;
     std::unique_ptr<QTextDocument> doc_;
     int caret_ = 0;
+    int markStart_ = 0;
+    int markEnd_ = 0;
 };
 
 }  // namespace zelvanor
