@@ -69,7 +69,9 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
         std::fputs(IgnoredArgumentLine(argument).c_str(), stderr);
 
     const TDisplayEnvironment environment = TDisplayEnvironment::FromProcess();
-    const TPlatformChoice platform = ChoosePlatform(environment);
+    // The display is looked at before Qt opens it: a start that cannot work
+    // ends here, with one line.
+    const TPlatformChoice platform = CheckDisplays(environment, ChoosePlatform(environment));
     if (!platform.Refusal.empty()) {
         std::fprintf(stderr, "%s\n", platform.Refusal.c_str());
         return 1;
@@ -80,7 +82,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     const double resolutionFactor = KeepWholeScaleFactorForQt();
     const std::unique_ptr<QApplication> application =
-        OpenApplication(environment, platform, argc > 0 ? argv[0] : nullptr);
+        OpenApplication(platform, argc > 0 ? argv[0] : nullptr);
     QApplication& app = *application;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int depth = screen ? screen->depth() : 0;

@@ -24,9 +24,8 @@ struct TStartupOptions {
 // Reads the command line (--help and --version print and return 0 at
 // once; --maximized and --minimized say how the main window is first
 // shown) and opens the display: with none to open, or a screen of too few
-// colours, it writes one line on stderr and returns 1; when Qt cannot open
-// the display named, the process ends there with that line and status 1.
-// Then creates the main window and then the hidden viewer, shows the main
+// colours, it writes one line on stderr and returns 1, before Qt is asked
+// to open anything. Then creates the main window and then the hidden viewer, shows the main
 // window and runs the event loop until the main window closes. Returns the
 // exit code.
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options = {});
