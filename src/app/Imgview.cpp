@@ -313,9 +313,13 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The main window was minimised: the whole application goes, the viewer too.
+// A minimised viewer is off the screen already and stays as it is: hidden
+// and shown again, it would come back normal where the window manager maps
+// no window minimised that it does not let minimise (xfwm4, for windows
+// without a taskbar entry, which a pager's request minimises all the same).
 void TForm2::HideWithApplication()
 {
-    if (!isVisible())
+    if (!isVisible() || (windowState() & Qt::WindowMinimized))
         return;
     wasAboveMainWindow_ = x11::IsStackedAbove(*this, *mainWindow_).value_or(false);
     hiddenWithApplication_ = true;
