@@ -15,6 +15,7 @@
 #include "app/windowscale.h"
 #include "platform/qtinternals.h"
 #include "platform/screenplace.h"
+#include "platform/windowwatch.h"
 #include "platform/x11window.h"
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/look/font.h"
@@ -54,6 +55,8 @@ TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
     // ratio.
     const QScreen* primary = QGuiApplication::primaryScreen();
     move(primary ? OffsetOnScreen(kPosition, primary->geometry().topLeft(), primary->devicePixelRatio()) : kPosition);
+    // Where nothing brings a minimised window back, it is not minimised.
+    KeepFromMinimising(*this);
 }
 
 TForm2::~TForm2()
@@ -88,8 +91,7 @@ void TForm2::ActivateIfShown()
 {
     if (!isVisible() || (windowState() & Qt::WindowMinimized))
         return;
-    raise();
-    activateWindow();
+    BringToFront(*this);
 }
 
 void TForm2::ShowFromButton(QWidget* activeWindow)
@@ -281,8 +283,7 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     // The switch key hands the activation back to the main window.
     if (event->key() == kSwitchKey && event->modifiers() == Qt::NoModifier && mainWindow_ &&
         mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized)) {
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
+        BringToFront(*mainWindow_);
         return;
     }
     TSurface::keyPressEvent(event);

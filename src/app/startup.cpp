@@ -102,6 +102,8 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     auto form1 = std::make_unique<TForm1>(scale);
     auto form2 = std::make_unique<TForm2>(scale);
     form1->SetViewer(form2.get());
+    // After the viewer's watch on the main window: this one sees a minimise first.
+    KeepFromMinimising(*form1);
 
     std::unique_ptr<TFirstPaintWatch> watch;
     if (options.OnFirstPaint)
