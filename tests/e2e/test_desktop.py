@@ -260,6 +260,38 @@ class ScreenDepths(unittest.TestCase):
             1, "zelvanor: the screen has a colour depth of 8 bits per pixel; the program needs 15 or more\n"))
 
 
+class QtOnEightBitScreens(unittest.TestCase):
+    """Why 8-bit screens are refused: Qt draws nothing there. A bare Qt
+    window that fills itself red (tests/qtdrawprobe.cpp) shows it on a
+    24-bit screen and nothing on an 8-bit one; the day Qt draws there, this
+    fails, and the refusal can be weighed again."""
+
+    def probe(self):
+        path = os.environ.get("ZELVANOR_QT_DRAW_PROBE") or os.path.join(os.path.dirname(binary()), "tests",
+                                                                         "qtdrawprobe")
+        if not os.path.exists(path):
+            self.skipTest("the Qt drawing probe (tests/qtdrawprobe) is not built")
+        return path
+
+    def red_pixels(self, depth):
+        with Desktop(depth=depth) as desktop:
+            proc = subprocess.Popen([self.probe()], env=desktop.env({"XDG_RUNTIME_DIR": runtime_dir(self)}),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = wait_until(lambda: (desktop.visible_windows("qtdrawprobe") or [None])[0],
+                                    what="the probe's window")
+                time.sleep(1.0)
+                shot = window_shot(desktop, window)
+            finally:
+                end_process(proc)
+        return sum(1 for i in range(0, len(shot.data) - 2, 3)
+                   if shot.data[i] > 160 and shot.data[i + 1] < 96 and shot.data[i + 2] < 96)
+
+    def test_qt_draws_nothing_on_an_8_bit_screen(self):
+        self.assertGreater(self.red_pixels(24), 120 * 80 // 2)
+        self.assertEqual(self.red_pixels(8), 0)
+
+
 class Weston:
     """A headless Weston compositor, with XWayland on request."""
 
