@@ -173,6 +173,19 @@ class QuietStart(unittest.TestCase):
                 app.close()
 
 
+    def test_a_warning_made_fatal_is_seen(self):
+        """Where Qt is told to end the program on a warning, the warning
+        that ends it (the missing runtime folder's) is printed before the
+        abort, not held back."""
+        import resource
+        with Desktop() as desktop:
+            r = subprocess.run([binary()], env=desktop.env({"XDG_RUNTIME_DIR": None, "QT_FATAL_WARNINGS": "1"}),
+                               capture_output=True, text=True, timeout=30,
+                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+        self.assertEqual(r.returncode, -signal.SIGABRT)
+        self.assertIn("QStandardPaths: XDG_RUNTIME_DIR not set", r.stderr)
+
+
 class NoDisplay(unittest.TestCase):
     """No display to open: one line on stderr and status 1, never an abort."""
 
