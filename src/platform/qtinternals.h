@@ -51,9 +51,9 @@ inline constexpr Qt::WindowFlags kToolTipFlagsXcbAdds = Qt::WindowStaysOnTopHint
 
 // The start of the warning Qt gives when XDG_RUNTIME_DIR is not set and
 // it falls back to a folder of its own (QStandardPaths::writableLocation,
-// src/corelib/io/qstandardpaths_unix.cpp, 6.4.2); the platform plugin's
-// loading asks for that folder on every start (IsRoutineStartNotice,
-// display.h). Qt has no switch for this one message (it is in no logging
+// src/corelib/io/qstandardpaths_unix.cpp, 6.4.2); Qt 6.4's platform
+// loading asks for that folder on every start, 6.8's does not
+// (IsRoutineStartNotice, display.h). Qt has no switch for this one message (it is in no logging
 // category of its own), and setting the variable would hand a folder of
 // Qt's choosing to every program the user opens from here. Tripwire:
 // tst_qtinternals, runtimeFolderNoticeIsRecognised.

@@ -175,15 +175,23 @@ class QuietStart(unittest.TestCase):
 
     def test_a_warning_made_fatal_is_seen(self):
         """Where Qt is told to end the program on a warning, the warning
-        that ends it (the missing runtime folder's) is printed before the
-        abort, not held back."""
+        that ends it (the missing runtime folder's, which Qt 6.4 gives at
+        every start) is printed before the abort, not held back."""
         import resource
         with Desktop() as desktop:
-            r = subprocess.run([binary()], env=desktop.env({"XDG_RUNTIME_DIR": None, "QT_FATAL_WARNINGS": "1"}),
-                               capture_output=True, text=True, timeout=30,
-                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
-        self.assertEqual(r.returncode, -signal.SIGABRT)
-        self.assertIn("QStandardPaths: XDG_RUNTIME_DIR not set", r.stderr)
+            proc = subprocess.Popen([binary()], env=desktop.env({"XDG_RUNTIME_DIR": None, "QT_FATAL_WARNINGS": "1"}),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+            try:
+                _, stderr = proc.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                # This Qt warned of nothing: the program runs as usual.
+                proc.kill()
+                _, stderr = proc.communicate()
+                self.assertEqual(stderr, "")
+                return
+        self.assertEqual(proc.returncode, -signal.SIGABRT)
+        self.assertIn("QStandardPaths: XDG_RUNTIME_DIR not set", stderr)
 
 
 class NoDisplay(unittest.TestCase):
