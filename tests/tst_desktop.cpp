@@ -1,13 +1,19 @@
 // What the program decides about its desktop before and right after the
-// application object exists: the command line, the display to open and the
-// line printed when none opens, the screen depths it draws on, the session
-// bus; and windows painted through a 32-bit image look exactly as windows
+// application object exists: the command line, the display to open (as the
+// display probes find them) and the line printed when none opens, the
+// screen depths it draws on, the session bus, where minimised windows come
+// back; and windows painted through a 32-bit image look exactly as windows
 // painted directly.
 #include <QApplication>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +24,7 @@
 #include "platform/deeppaint.h"
 #include "platform/display.h"
 #include "platform/sessionbus.h"
+#include "platform/windowwatch.h"
 #include "toolkit/widgets/listbox.h"
 
 using namespace zelvanor;
@@ -68,6 +75,32 @@ std::vector<QImage> ShootWindows(bool& throughEffects)
     return shots;
 }
 
+// What the fake display probes answer, set by each case.
+struct TProbeAnswers {
+    int XDepth = 0;
+    bool WaylandReachable = false;
+    bool WaylandInstalled = true;
+    std::vector<std::string> Asked;  // the displays and sockets looked at
+};
+TProbeAnswers g_answers;
+
+TDisplayProbes FakeProbes()
+{
+    TDisplayProbes probes;
+    probes.XScreenDepth = [](const std::string& display) {
+        g_answers.Asked.push_back("X " + display);
+        return g_answers.XDepth;
+    };
+    probes.WaylandReachable = [](const std::string& socket) {
+        g_answers.Asked.push_back("Wayland " + socket);
+        return g_answers.WaylandReachable;
+    };
+    probes.PlatformInstalled = [](std::string_view name) {
+        return !name.starts_with("wayland") || g_answers.WaylandInstalled;
+    };
+    return probes;
+}
+
 }  // namespace
 
 class TestDesktop : public QObject {
@@ -83,6 +116,13 @@ private Q_SLOTS:
     void platformChoice();
     void displayFailureLine_data();
     void displayFailureLine();
+    void displayCheck_data();
+    void displayCheck();
+    void waylandSocketPath_data();
+    void waylandSocketPath();
+    void realDisplayProbes();
+    void minimisedWindowsComeBack_data();
+    void minimisedWindowsComeBack();
     void screenDepth_data();
     void screenDepth();
     void sessionBusEnvironmentIsLeftAsItWas();
@@ -236,6 +276,158 @@ void TestDesktop::displayFailureLine()
     QFETCH(QString, line);
     const TDisplayEnvironment environment{platforms.toStdString(), display.toStdString(), waylandDisplay.toStdString()};
     QCOMPARE(QString::fromStdString(DisplayFailureLine(environment, platforms.toStdString(), waylandInstalled)), line);
+}
+
+void TestDesktop::displayCheck_data()
+{
+    QTest::addColumn<QString>("platforms");
+    QTest::addColumn<bool>("ours");
+    QTest::addColumn<bool>("waylandSocket");  // WAYLAND_SOCKET set
+    QTest::addColumn<int>("xDepth");          // what the probes find
+    QTest::addColumn<bool>("waylandReachable");
+    QTest::addColumn<bool>("waylandInstalled");
+    QTest::addColumn<QString>("handed");  // to Qt
+    QTest::addColumn<bool>("handedOurs");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("asked");
+    const QString x = "X :5", wayland = "Wayland /run/u/wayland-2";
+    const QString waylandGone = "zelvanor: cannot open the Wayland display 'wayland-2'";
+    const QString depth8 = "zelvanor: the screen has a colour depth of 8 bits per pixel; the program needs 15 or more";
+    QTest::newRow("X opens") << "xcb" << true << false << 24 << false << true << "xcb" << true << "" << QStringList{x};
+    QTest::newRow("X does not open") << "xcb" << true << false << 0 << false << true << "" << true
+                                     << "zelvanor: cannot open the X display ':5'" << QStringList{x};
+    QTest::newRow("X of 8 bits") << "xcb" << true << false << 8 << false << true << "xcb" << true << depth8
+                                 << QStringList{x};
+    QTest::newRow("X with arguments, as given") << "xcb:foo=1" << false << false << 16 << false << true << "xcb:foo=1"
+                                                << false << "" << QStringList{x};
+    QTest::newRow("Wayland opens") << "wayland" << false << false << 0 << true << true << "wayland" << false << ""
+                                   << QStringList{wayland};
+    QTest::newRow("Wayland does not open") << "wayland" << false << false << 0 << false << true << "" << true
+                                           << waylandGone << QStringList{wayland};
+    QTest::newRow("Wayland's plugin missing") << "wayland-egl" << false << false << 0 << true << false << "" << true
+                                              << waylandGone + " (Qt's Wayland platform is not installed: Debian "
+                                                               "package qt6-wayland)"
+                                              << QStringList{};
+    QTest::newRow("a Wayland connection handed down") << "wayland" << false << true << 0 << false << true
+                                                      << "wayland" << false << "" << QStringList{};
+    QTest::newRow("Wayland gone: X alone, named by the program")
+        << "wayland;xcb" << false << false << 24 << false << true << "xcb" << true << "" << QStringList{wayland, x};
+    QTest::newRow("neither") << "wayland;;xcb" << false << false << 0 << false << true << "" << true
+                             << waylandGone + " or the X display ':5'" << QStringList{wayland, x};
+    QTest::newRow("X of 8 bits first") << "xcb;wayland" << false << false << 8 << true << true << "xcb;wayland"
+                                       << false << depth8 << QStringList{x, wayland};
+    QTest::newRow("X of 8 bits after Wayland") << "wayland;xcb" << false << false << 8 << true << true
+                                               << "wayland;xcb" << false << "" << QStringList{wayland, x};
+    QTest::newRow("other platforms are Qt's to open") << "offscreen" << false << false << 0 << false << true
+                                                      << "offscreen" << false << "" << QStringList{};
+    QTest::newRow("X gone, another platform left") << "xcb;vnc" << false << false << 0 << false << true << "vnc"
+                                                   << true << "" << QStringList{x};
+}
+
+void TestDesktop::displayCheck()
+{
+    QFETCH(QString, platforms);
+    QFETCH(bool, ours);
+    QFETCH(bool, waylandSocket);
+    QFETCH(int, xDepth);
+    QFETCH(bool, waylandReachable);
+    QFETCH(bool, waylandInstalled);
+    QFETCH(QString, handed);
+    QFETCH(bool, handedOurs);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, asked);
+    g_answers = {xDepth, waylandReachable, waylandInstalled, {}};
+    const TDisplayEnvironment environment{ours ? "" : platforms.toStdString(), ":5", "wayland-2", "/run/u",
+                                          waylandSocket};
+    const TPlatformChoice checked =
+        CheckDisplays(environment, {platforms.toStdString(), ours, {}}, FakeProbes());
+    QCOMPARE(QString::fromStdString(checked.Platforms), handed);
+    QCOMPARE(checked.Ours, handedOurs);
+    QCOMPARE(QString::fromStdString(checked.Refusal), refusal);
+    QStringList seen;
+    for (const std::string& probe : g_answers.Asked)
+        seen << QString::fromStdString(probe);
+    QCOMPARE(seen, asked);
+
+    // A refusal made before the displays are looked at stands.
+    g_answers.Asked.clear();
+    const TPlatformChoice none = CheckDisplays(environment, ChoosePlatform({}), FakeProbes());
+    QCOMPARE(none.Refusal, ChoosePlatform({}).Refusal);
+    QVERIFY(g_answers.Asked.empty());
+}
+
+void TestDesktop::waylandSocketPath_data()
+{
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("runtimeDir");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("the default display") << "" << "/run/user/1000" << "/run/user/1000/wayland-0";
+    QTest::newRow("a display named") << "wayland-1" << "/run/user/1000" << "/run/user/1000/wayland-1";
+    QTest::newRow("a path, without a runtime folder") << "/tmp/w/socket" << "" << "/tmp/w/socket";
+    QTest::newRow("a name without a runtime folder") << "wayland-1" << "" << "";
+}
+
+void TestDesktop::waylandSocketPath()
+{
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, runtimeDir);
+    QFETCH(QString, path);
+    TDisplayEnvironment environment;
+    environment.WaylandDisplay = waylandDisplay.toStdString();
+    environment.RuntimeDir = runtimeDir.toStdString();
+    QCOMPARE(QString::fromStdString(WaylandSocketPath(environment)), path);
+}
+
+// The real probes: Qt's platform plugins by their metadata, a compositor's
+// socket by connecting to it; an X display that is not there has no depth.
+void TestDesktop::realDisplayProbes()
+{
+    const TDisplayProbes probes = TDisplayProbes::Real();
+    // The platform the tests run on, the program's own, and Wayland's, which
+    // scripts/setup.sh installs (Debian package qt6-wayland).
+    for (const char* name : {"offscreen", "xcb", "wayland", "wayland-egl", "XCB"})
+        QVERIFY2(probes.PlatformInstalled(name), name);
+    for (const char* name : {"nosuch", "", "wayland-", "xc"})
+        QVERIFY2(!probes.PlatformInstalled(name), name);
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("wayland-9")).toStdString();
+    QVERIFY(!probes.WaylandReachable(path));
+    QVERIFY(!probes.WaylandReachable(""));
+    QVERIFY(!probes.WaylandReachable(std::string(200, 'x')));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listening >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    QCOMPARE(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listening, 1), 0);
+    QVERIFY(probes.WaylandReachable(path));
+    ::close(listening);
+    QVERIFY(!probes.WaylandReachable(path));
+
+    QCOMPARE(probes.XScreenDepth(""), 0);
+    QCOMPARE(probes.XScreenDepth("no display"), 0);
+}
+
+void TestDesktop::minimisedWindowsComeBack_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<bool>("comeBack");
+    QTest::newRow("X11") << "xcb" << "" << true;
+    QTest::newRow("Wayland, a desktop environment") << "wayland" << "GNOME" << true;
+    QTest::newRow("Wayland, none named (Weston)") << "wayland" << "" << false;
+    QTest::newRow("Wayland with EGL, none named") << "wayland-egl" << "" << false;
+    QTest::newRow("offscreen") << "offscreen" << "" << true;
+}
+
+void TestDesktop::minimisedWindowsComeBack()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, desktop);
+    QFETCH(bool, comeBack);
+    QCOMPARE(MinimisedWindowsComeBack(platform, desktop), comeBack);
 }
 
 void TestDesktop::screenDepth_data()

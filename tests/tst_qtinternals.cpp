@@ -1,24 +1,18 @@
-// What the program relies on that Qt does not document
-// (platform/qtinternals.h): each was read from one Qt version's
-// sources, so a Qt of another version fails here loudly, naming what to
-// read again; and what can be seen on the offscreen platform is checked
-// against the Qt the tests run on.
-#include <QAbstractTextDocumentLayout>
-#include <QAccessible>
+// The tripwires of what the program relies on that Qt does not document
+// (platform/qtinternals.h), as far as the offscreen platform shows it:
+// each case checks the behaviour of Qt that the program relies on, not
+// the program, and fails as soon as that behaviour changes, on whichever
+// Qt the tests run. (The ones only a real X server shows are end-to-end
+// cases; qtinternals.h names them.)
 #include <QApplication>
-#include <QLibraryInfo>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
-#include <QVersionNumber>
-#include <QWindow>
 
 #include "app/startup.h"
-#include "platform/application.h"
 #include "platform/display.h"
 #include "platform/qtinternals.h"
 #include "toolkit/look/font.h"
@@ -27,19 +21,42 @@ using namespace zelvanor;
 
 namespace {
 
-// A class of its own, so that only the counting factory below answers for
-// it.
-class TProbe final : public QObject {
-    Q_OBJECT
-};
+QStringList g_warnings;
 
-int factoryCalls = 0;
-
-QAccessibleInterface* CountingFactory(const QString& className, QObject*)
+void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    factoryCalls += className == QLatin1String(TProbe::staticMetaObject.className());
-    return nullptr;
+    g_warnings << text;
 }
+
+// How many pixels of a text box's viewport show a colour.
+int PixelsOf(QTextEdit& edit, const QColor& colour)
+{
+    const QImage image = edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+// A window with two text boxes, the first with all its text selected.
+struct TTwoTextBoxes {
+    QWidget window;
+    QTextEdit* edit = new QTextEdit(QStringLiteral("Выделенный текст"), &window);
+    QTextEdit* other = new QTextEdit(&window);
+
+    bool Show()
+    {
+        edit->setGeometry(0, 0, 200, 40);
+        other->setGeometry(0, 50, 200, 40);
+        edit->selectAll();
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
 
 }  // namespace
 
@@ -49,15 +66,9 @@ class TestQtInternals : public QObject {
 private Q_SLOTS:
     void runtimeFolderNoticeIsRecognised();
     void initTestCase();
-    void readFromThisQt_data();
-    void readFromThisQt();
-    void fixedHeightBaseline_data();
-    void fixedHeightBaseline();
     void unfocusedSelectionColours();
-    void showWithoutActivatingProperty();
-    void accessibleFactoryKeptOnce();
-    void platformPluginFiles_data();
-    void platformPluginFiles();
+    void popupFocusOutDrawsTheSelectionUnfocused();
+    void crispTextIn16BitImages();
 };
 
 void TestQtInternals::initTestCase()
@@ -65,150 +76,75 @@ void TestQtInternals::initTestCase()
     SetUpProgram(*qApp);
 }
 
-void TestQtInternals::readFromThisQt_data()
-{
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QVersionNumber>("readFrom");
-    for (const qtinternals::TQtInternal& internal : qtinternals::All())
-        QTest::newRow(internal.Name) << QString::fromLatin1(internal.Source)
-                                     << QVersionNumber(internal.Major, internal.Minor, internal.Patch);
-}
-
-// Every internal was read from the Qt the program runs on.
-void TestQtInternals::readFromThisQt()
-{
-    QFETCH(QString, source);
-    QFETCH(QVersionNumber, readFrom);
-    const QVersionNumber running = QLibraryInfo::version();
-    QVERIFY2(running == readFrom,
-             qPrintable(QStringLiteral("read from Qt %1, running on Qt %2: read %3 again, then update "
-                                       "platform/qtinternals.*")
-                            .arg(readFrom.toString(), running.toString(), source)));
-}
-
-void TestQtInternals::fixedHeightBaseline_data()
-{
-    QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<int>("lineHeight");
-    QTest::newRow("11 px in 13") << 11 << 13;
-    QTest::newRow("11 px in 20") << 11 << 20;
-    QTest::newRow("14 px in 19") << 14 << 19;
-    QTest::newRow("16 px in 19") << 16 << 19;
-    QTest::newRow("17 px in 22") << 17 << 22;
-}
-
-// A document of fixed-height lines lays each baseline out where the rule
-// says, one line height apart.
-void TestQtInternals::fixedHeightBaseline()
-{
-    QFETCH(int, pixelSize);
-    QFETCH(int, lineHeight);
-    const QFont font = UiFont(pixelSize);
-    QTextDocument doc;
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(0);
-    QTextCursor cursor(&doc);
-    QTextBlockFormat format;
-    format.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
-    cursor.mergeBlockFormat(format);
-    cursor.insertText(QStringLiteral("Корпус: один\nдва"));
-    const qreal expected = qtinternals::FixedHeightBaseline(lineHeight, QFontMetricsF(font));
-    int line = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++line) {
-        const QRectF box = doc.documentLayout()->blockBoundingRect(block);
-        const QTextLine text = block.layout()->lineAt(0);
-        QCOMPARE(box.top() + text.y() + text.ascent(), expected + lineHeight * line);
-    }
-    QCOMPARE(line, 2);
-}
-
-// An unfocused text box draws its selection in the colours set for it.
+// An unfocused text box draws its selection in the colours set for it;
+// with the focus, in others.
 void TestQtInternals::unfocusedSelectionColours()
 {
-    QWidget window;
-    auto* edit = new QTextEdit(QStringLiteral("Выделенный текст"), &window);
-    auto* other = new QTextEdit(&window);
-    edit->setGeometry(0, 0, 200, 40);
-    other->setGeometry(0, 50, 200, 40);
+    TTwoTextBoxes boxes;
     const QColor background(0x12, 0x80, 0x34), text(0xF0, 0x20, 0x20);
-    QPalette palette = edit->palette();
+    QPalette palette = boxes.edit->palette();
     qtinternals::SetUnfocusedSelectionColours(palette, background, text);
-    edit->setPalette(palette);
-    edit->selectAll();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const auto count = [edit](const QColor& colour) {
-        const QImage image = edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixelColor(x, y) == colour;
-        return n;
+    boxes.edit->setPalette(palette);
+    QVERIFY(boxes.Show());
+    boxes.other->setFocus();
+    QVERIFY(!boxes.edit->hasFocus());
+    QVERIFY(PixelsOf(*boxes.edit, background) > 100);
+    QVERIFY(PixelsOf(*boxes.edit, text) > 10);
+    boxes.edit->setFocus();
+    QVERIFY(boxes.edit->hasFocus());
+    QCOMPARE(PixelsOf(*boxes.edit, background), 0);
+}
+
+// A plain text box that keeps the focus while a popup menu is open draws
+// its selection as an unfocused one: the popup's focus-out reaches its text
+// control (which TTextBlock keeps from it).
+void TestQtInternals::popupFocusOutDrawsTheSelectionUnfocused()
+{
+    TTwoTextBoxes boxes;
+    const QColor focused(0x10, 0x20, 0xC0), unfocused(0x12, 0x80, 0x34);
+    QPalette palette = boxes.edit->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, focused);
+    qtinternals::SetUnfocusedSelectionColours(palette, unfocused, Qt::white);
+    boxes.edit->setPalette(palette);
+    QVERIFY(boxes.Show());
+    boxes.edit->setFocus();
+    QVERIFY(PixelsOf(*boxes.edit, focused) > 100);
+    QCOMPARE(PixelsOf(*boxes.edit, unfocused), 0);
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Копировать"));
+    menu.popup(boxes.window.mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTRY_VERIFY(PixelsOf(*boxes.edit, unfocused) > 100);
+    QCOMPARE(PixelsOf(*boxes.edit, focused), 0);
+    menu.close();
+}
+
+// Crisp text (the program's font, drawn without antialiasing) comes out
+// otherwise drawn straight into a 16-bit image than drawn into a 32-bit
+// one and brought to 16 bits: windows on 16-bit screens paint through a
+// 32-bit image for it (platform/deeppaint.h).
+void TestQtInternals::crispTextIn16BitImages()
+{
+    const auto draw = [](QImage::Format format) {
+        QImage image(320, 20, format);
+        image.fill(QColor(0xD4, 0xD0, 0xC8));
+        QPainter painter(&image);
+        painter.setFont(UiFont());
+        painter.setPen(Qt::black);
+        painter.drawText(2, 14, QStringLiteral("Симптомы неисправности: EMIF10-COM01F2"));
+        painter.end();
+        return image.convertToFormat(QImage::Format_RGB16);
     };
-    other->setFocus();
-    QVERIFY(!edit->hasFocus());
-    QVERIFY(count(background) > 100);
-    QVERIFY(count(text) > 10);
-    edit->setFocus();
-    QVERIFY(edit->hasFocus());
-    QCOMPARE(count(background), 0);
+    const QImage straight = draw(QImage::Format_RGB16), through = draw(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x)
+            differing += straight.pixel(x, y) != through.pixel(x, y);
+    QVERIFY2(differing > 50, qPrintable(QStringLiteral("%1 pixels differ: 16-bit images draw crisp text right "
+                                                       "now, so the 32-bit detour may go")
+                                            .arg(differing)));
 }
-
-// The property the xcb platform reads is the one set (the offscreen
-// platform ignores it; the end-to-end suite sees its effect on X11).
-void TestQtInternals::showWithoutActivatingProperty()
-{
-    QWindow window;
-    QVERIFY(!qtinternals::ShowsWithoutActivating(window));
-    qtinternals::SetShowWithoutActivating(window, true);
-    QVERIFY(window.property("_q_showWithoutActivating").toBool());
-    QVERIFY(qtinternals::ShowsWithoutActivating(window));
-    qtinternals::SetShowWithoutActivating(window, false);
-    QVERIFY(!window.property("_q_showWithoutActivating").toBool());
-}
-
-// A factory installed twice is asked once.
-void TestQtInternals::accessibleFactoryKeptOnce()
-{
-    TProbe probe;
-    QAccessible::installFactory(CountingFactory);
-    QAccessible::installFactory(CountingFactory);
-    factoryCalls = 0;
-    QAccessible::queryAccessibleInterface(&probe);
-    QAccessible::removeFactory(CountingFactory);
-    QCOMPARE(factoryCalls, 1);
-}
-
-void TestQtInternals::platformPluginFiles_data()
-{
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<bool>("installed");
-    // The platform the tests run on, the program's own, and Wayland's,
-    // which scripts/setup.sh installs (Debian package qt6-wayland).
-    QTest::newRow("offscreen") << "offscreen" << true;
-    QTest::newRow("xcb") << "xcb" << true;
-    QTest::newRow("wayland") << "wayland" << true;
-    QTest::newRow("no such platform") << "nosuch" << false;
-    QTest::newRow("no name") << "" << false;
-}
-
-// Qt's platform plugins are found by their file names.
-void TestQtInternals::platformPluginFiles()
-{
-    QFETCH(QString, family);
-    QFETCH(bool, installed);
-    QCOMPARE(qtinternals::PlatformPluginInstalled(family), installed);
-}
-
-namespace {
-QStringList g_warnings;
-void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    g_warnings << text;
-}
-}  // namespace
 
 // Without XDG_RUNTIME_DIR Qt warns that it falls back to a folder of its
 // own; start-up knows that warning as routine, and nothing else.
@@ -231,4 +167,3 @@ void TestQtInternals::runtimeFolderNoticeIsRecognised()
 
 QTEST_MAIN(TestQtInternals)
 #include "tst_qtinternals.moc"
-

@@ -35,6 +35,7 @@
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
+#include "toolkit/widgets/textlayout.h"
 #include "toolkit/widgets/textview.h"
 #include "pagefixture.h"
 #include "repaint.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void selectionFillsWholeLines();
     void selectionLeavesNothingStale_data();
     void selectionLeavesNothingStale();
+    void documentLinesSitOnTheClassicBaseline_data();
+    void documentLinesSitOnTheClassicBaseline();
 
 private:
     // Memo42 on its page, its first line selected by a click into it, Home
@@ -793,4 +796,44 @@ void TestTextBlocks::selectionLeavesNothingStale()
 }
 
 QTEST_MAIN(TestTextBlocks)
+
+void TestTextBlocks::documentLinesSitOnTheClassicBaseline_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("pitch");  // 0: one line of the font
+    QTest::newRow("11 px, 96 ppi") << 11 << 0;
+    QTest::newRow("11 px in 13") << 11 << 13;
+    QTest::newRow("14 px, 125 %") << 14 << 0;
+    QTest::newRow("17 px, 150 %") << 17 << 0;
+    QTest::newRow("18 px in 23") << 18 << 23;
+    QTest::newRow("22 px, 200 %") << 22 << 0;
+}
+
+// A document set up for a text block puts the baseline of its first line
+// where the classic text box has it, the font's ascent below the top (to
+// the pixel the text is drawn on), and
+// every next one a pitch lower, whatever Qt's layout does with lines of a
+// fixed height.
+void TestTextBlocks::documentLinesSitOnTheClassicBaseline()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, pitch);
+    TTextContent content;
+    content.Text = QStringLiteral("Корпус: один\nдва\nтри");
+    content.Font = UiFont(pixelSize);
+    content.Pitch = pitch;
+    QTextDocument doc;
+    const int used = SetUpTextDocument(doc, content, nullptr);
+    QCOMPARE(used, LinePitchOf(content));
+    const int ascent = LineMetricsOf(content.Font).Ascent;
+    int line = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++line) {
+        const qreal top = doc.documentLayout()->blockBoundingRect(block).top();
+        const QTextLine text = block.layout()->lineAt(0);
+        // Drawn on the nearest pixel row.
+        QCOMPARE(qRound(top + text.y() + text.ascent()), ascent + used * line);
+    }
+    QCOMPARE(line, 3);
+}
+
 #include "tst_textblocks.moc"

@@ -459,9 +459,11 @@ void TestViewer::minimisingTheMainWindowHidesTheViewer()
         ActivateMain();
     }
     const QRect normal = viewer_->normalGeometry();
+    // A minimised viewer, off the screen already, is left as it is.
+    const bool leftMinimised = shown && (state & Qt::WindowMinimized);
     form_->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(form_->isMinimized());
-    QVERIFY(!viewer_->isVisible());
+    QCOMPARE(viewer_->isVisible(), leftMinimised);
     QCOMPARE(viewer_->windowState(), state);
 
     form_->setWindowState(Qt::WindowNoState);
@@ -472,7 +474,7 @@ void TestViewer::minimisingTheMainWindowHidesTheViewer()
     QCOMPARE(viewer_->normalGeometry(), normal);
     // It comes back without asking for the activation (the offscreen
     // platform activates whatever it shows, so only the request is seen).
-    if (shown)
+    if (shown && !leftMinimised)
         QVERIFY(qtinternals::ShowsWithoutActivating(*viewer_->windowHandle()));
 
     // Minimising the viewer itself leaves the main window alone.

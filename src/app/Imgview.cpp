@@ -15,6 +15,7 @@
 #include "app/windowscale.h"
 #include "platform/qtinternals.h"
 #include "platform/screenplace.h"
+#include "platform/windowwatch.h"
 #include "platform/x11window.h"
 #include "toolkit/accessibility/accessible.h"
 #include "toolkit/look/font.h"
@@ -54,6 +55,8 @@ TForm2::TForm2(const TScale& scale, QWidget* parent) : TSurface(parent)
     // ratio.
     const QScreen* primary = QGuiApplication::primaryScreen();
     move(primary ? OffsetOnScreen(kPosition, primary->geometry().topLeft(), primary->devicePixelRatio()) : kPosition);
+    // Where nothing brings a minimised window back, it is not minimised.
+    KeepFromMinimising(*this);
 }
 
 TForm2::~TForm2()
@@ -88,8 +91,7 @@ void TForm2::ActivateIfShown()
 {
     if (!isVisible() || (windowState() & Qt::WindowMinimized))
         return;
-    raise();
-    activateWindow();
+    BringToFront(*this);
 }
 
 void TForm2::ShowFromButton(QWidget* activeWindow)
@@ -281,8 +283,7 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     // The switch key hands the activation back to the main window.
     if (event->key() == kSwitchKey && event->modifiers() == Qt::NoModifier && mainWindow_ &&
         mainWindow_->isVisible() && !(mainWindow_->windowState() & Qt::WindowMinimized)) {
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
+        BringToFront(*mainWindow_);
         return;
     }
     TSurface::keyPressEvent(event);
@@ -313,9 +314,13 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The main window was minimised: the whole application goes, the viewer too.
+// A minimised viewer is off the screen already and stays as it is: hidden
+// and shown again, it would come back normal where the window manager maps
+// no window minimised that it does not let minimise (xfwm4, for windows
+// without a taskbar entry, which a pager's request minimises all the same).
 void TForm2::HideWithApplication()
 {
-    if (!isVisible())
+    if (!isVisible() || (windowState() & Qt::WindowMinimized))
         return;
     wasAboveMainWindow_ = x11::IsStackedAbove(*this, *mainWindow_).value_or(false);
     hiddenWithApplication_ = true;

@@ -75,7 +75,9 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
         std::fputs(IgnoredArgumentLine(argument).c_str(), stderr);
 
     const TDisplayEnvironment environment = TDisplayEnvironment::FromProcess();
-    const TPlatformChoice platform = ChoosePlatform(environment);
+    // The display is looked at before Qt opens it: a start that cannot work
+    // ends here, with one line.
+    const TPlatformChoice platform = CheckDisplays(environment, ChoosePlatform(environment));
     if (!platform.Refusal.empty()) {
         std::fprintf(stderr, "%s\n", platform.Refusal.c_str());
         return 1;
@@ -86,7 +88,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     const double resolutionFactor = KeepWholeScaleFactorForQt();
     const std::unique_ptr<QApplication> application =
-        OpenApplication(environment, platform, argc > 0 ? argv[0] : nullptr);
+        OpenApplication(platform, argc > 0 ? argv[0] : nullptr);
     QApplication& app = *application;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int depth = screen ? screen->depth() : 0;
@@ -106,6 +108,8 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     auto form1 = std::make_unique<TForm1>(scale);
     auto form2 = std::make_unique<TForm2>(scale);
     form1->SetViewer(form2.get());
+    // After the viewer's watch on the main window: this one sees a minimise first.
+    KeepFromMinimising(*form1);
 
     std::unique_ptr<TFirstPaintWatch> watch;
     if (options.OnFirstPaint)

@@ -24,13 +24,12 @@ struct TStartupOptions {
 // Reads the command line (--help and --version print and return 0 at
 // once; --maximized and --minimized say how the main window is first
 // shown) and opens the display: with none to open, or a screen of too few
-// colours, it writes one line on stderr and returns 1; when Qt cannot open
-// the display named, the process ends there with that line and status 1.
-// Then creates the main window and then the hidden viewer, shows the main
-// window and runs the event loop until the main window closes; text the
-// program leaves on the clipboard is then kept for after it
-// (platform/clipboardkeeper.h). Returns the exit code. Started as that
-// keeper, it is the keeper and nothing else.
+// colours, it writes one line on stderr and returns 1, before Qt is asked
+// to open anything. Then creates the main window and then the hidden
+// viewer, shows the main window and runs the event loop until the main
+// window closes; text the program leaves on the clipboard is then kept for
+// after it (platform/clipboardkeeper.h). Returns the exit code. Started as
+// that keeper, it is the keeper and nothing else.
 int RunZelvanor(int& argc, char** argv, const TStartupOptions& options = {});
 
 // What every window of the program shares, made once per application.

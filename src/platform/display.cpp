@@ -1,15 +1,23 @@
 #include "platform/display.h"
 
 #include <QApplication>
-#include <fcntl.h>
-#include <sys/mman.h>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(ZELVANOR_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 #include "platform/qtinternals.h"
 
@@ -33,110 +41,108 @@ bool IsWayland(std::string_view name)
     return name.substr(0, 7) == "wayland";
 }
 
-// Everything Qt says while the application object is made waits here: a
-// start that fails says one line of its own instead, a start that works
-// passes it on unchanged.
-struct TStartMessages {
-    struct TMessage {
-        QtMsgType Type;
-        std::string File, Function, Category;
-        int Line;
-        QString Text;
-    };
-
-    std::mutex Lock;
-    std::vector<TMessage> Held;
-    QtMessageHandler Previous = nullptr;
-    std::string FailureLine;
-    // The real stderr while the libraries' own writes to it (libwayland's,
-    // Xlib's) are held in a memory file; -1 when they are not held.
-    int RealStderr = -1;
-};
-
-TStartMessages& StartMessages()
+// The entries of a platform list ("wayland;xcb:arg=1"), empty ones left out.
+std::vector<std::string_view> PlatformEntries(std::string_view platforms)
 {
-    static TStartMessages messages;
-    return messages;
+    std::vector<std::string_view> entries;
+    while (!platforms.empty()) {
+        const size_t end = platforms.find(';');
+        if (const std::string_view entry = platforms.substr(0, end); !PlatformName(entry).empty())
+            entries.push_back(entry);
+        platforms = end == std::string_view::npos ? std::string_view() : platforms.substr(end + 1);
+    }
+    return entries;
 }
 
-void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+// Whether Qt ends the program on a warning: QT_FATAL_WARNINGS set to
+// anything but 0 (a number n makes the n-th warning fatal).
+bool WarningsEndTheProgram()
 {
-    TStartMessages& messages = StartMessages();
-    if (type == qtinternals::kNoPlatformMessageType) {
-        // Qt found no platform that opens: it would print its own five
-        // lines and abort. The program ends here instead, with one line
-        // (qtinternals.h: the handler has the last word).
-        const std::string line = messages.FailureLine + "\n";
-        std::fflush(stdout);
-        const int fd = messages.RealStderr >= 0 ? messages.RealStderr : STDERR_FILENO;
-        if (::write(fd, line.data(), line.size()) < 0) {
-            // Nothing more can be done about a closed stderr.
+    const char* value = std::getenv("QT_FATAL_WARNINGS");
+    if (!value || !*value)
+        return false;
+    char* end = nullptr;
+    const long number = std::strtol(value, &end, 0);
+    return *end != '\0' || number != 0;
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Passes every message on but the routine notice of the start.
+void LeaveOutRoutineNotice(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (IsRoutineStartNotice(text))
+        return;
+    if (g_previousHandler) {
+        g_previousHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+}
+
+#if defined(ZELVANOR_HAVE_XCB)
+int XScreenDepthOf(const std::string& display)
+{
+    if (display.empty())
+        return 0;
+    int number = 0;
+    xcb_connection_t* c = xcb_connect(display.c_str(), &number);
+    int depth = 0;
+    if (!xcb_connection_has_error(c)) {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; it.rem > 0 && i < number; ++i)
+            xcb_screen_next(&it);
+        // A display that names no screen of the server cannot be opened
+        // either; one whose screen says no depth is taken as it is.
+        depth = it.rem > 0 ? qMax<int>(it.data->root_depth, 1) : 0;
+    }
+    xcb_disconnect(c);
+    return depth;
+}
+#else
+int XScreenDepthOf(const std::string&)
+{
+    return 0;
+}
+#endif
+
+bool WaylandAccepts(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool accepted = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+// Qt finds a platform plugin by the keys in its metadata, in the
+// "platforms" folder of each of its plugin folders.
+bool QtPlatformInstalled(std::string_view name)
+{
+    QStringList folders;
+    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
+        folders << own;
+    for (const QString& path : QCoreApplication::libraryPaths())
+        folders << path + QStringLiteral("/platforms");
+    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
+            const QJsonArray keys = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            for (const QJsonValue& key : keys) {
+                if (key.toString().compare(wanted, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
         }
-        ::_exit(1);
     }
-    const std::lock_guard lock(messages.Lock);
-    messages.Held.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
-                             context.category ? context.category : "", context.line, text});
-}
-
-// Sends what the libraries write to stderr into a memory file until
-// ReleaseStderr; does nothing where that is not possible. (They write to
-// it past Qt's message handler: qtinternals.h.)
-int HoldStderr()
-{
-    const int held = ::memfd_create("zelvanor-start", MFD_CLOEXEC);
-    if (held < 0)
-        return -1;
-    std::fflush(stderr);
-    const int real = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (real < 0 || ::dup2(held, STDERR_FILENO) < 0) {
-        if (real >= 0)
-            ::close(real);
-        ::close(held);
-        return -1;
-    }
-    ::close(held);
-    return real;
-}
-
-// Puts stderr back and writes to it what was held.
-void ReleaseStderr(int real)
-{
-    if (real < 0)
-        return;
-    std::fflush(stderr);
-    const int held = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    ::dup2(real, STDERR_FILENO);
-    ::close(real);
-    if (held < 0)
-        return;
-    char buffer[4096];
-    ssize_t n;
-    ::lseek(held, 0, SEEK_SET);
-    while ((n = ::read(held, buffer, sizeof buffer)) > 0) {
-        if (::write(STDERR_FILENO, buffer, size_t(n)) < 0)
-            break;
-    }
-    ::close(held);
-}
-
-void PassOnStartMessages()
-{
-    TStartMessages& messages = StartMessages();
-    std::vector<TStartMessages::TMessage> held;
-    {
-        const std::lock_guard lock(messages.Lock);
-        held.swap(messages.Held);
-    }
-    qInstallMessageHandler(messages.Previous);
-    for (const auto& m : held) {
-        if (IsRoutineStartNotice(m.Text))
-            continue;
-        const QMessageLogContext context(m.File.empty() ? nullptr : m.File.c_str(), m.Line,
-                                         m.Function.empty() ? nullptr : m.Function.c_str(),
-                                         m.Category.empty() ? nullptr : m.Category.c_str());
-        qt_message_output(m.Type, context, m.Text);
-    }
+    return false;
 }
 
 // The command line Qt is given: the program's name, and the platforms to
@@ -170,7 +176,8 @@ public:
 
 TDisplayEnvironment TDisplayEnvironment::FromProcess()
 {
-    return {Environment("QT_QPA_PLATFORM"), Environment("DISPLAY"), Environment("WAYLAND_DISPLAY")};
+    return {Environment("QT_QPA_PLATFORM"), Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
+            Environment("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_SOCKET") != nullptr};
 }
 
 TPlatformChoice ChoosePlatform(const TDisplayEnvironment& environment)
@@ -223,6 +230,60 @@ std::string ScreenDepthRefusal(int depth)
            " bits per pixel; the program needs " + std::to_string(kLeastScreenDepth) + " or more";
 }
 
+std::string WaylandSocketPath(const TDisplayEnvironment& environment)
+{
+    const std::string name = environment.WaylandDisplay.empty() ? "wayland-0" : environment.WaylandDisplay;
+    if (name.front() == '/')
+        return name;
+    if (environment.RuntimeDir.empty())
+        return {};
+    return environment.RuntimeDir + "/" + name;
+}
+
+TDisplayProbes TDisplayProbes::Real()
+{
+    return {XScreenDepthOf, WaylandAccepts, QtPlatformInstalled};
+}
+
+TPlatformChoice CheckDisplays(const TDisplayEnvironment& environment, const TPlatformChoice& choice,
+                              const TDisplayProbes& probes)
+{
+    if (!choice.Refusal.empty())
+        return choice;
+    std::string opening;
+    bool leftOut = false, waylandInstalled = true;
+    int firstDepth = -1;  // of the X screen, when X comes first among those that open
+    for (const std::string_view entry : PlatformEntries(choice.Platforms)) {
+        const std::string_view name = PlatformName(entry);
+        bool opens = true;
+        int depth = -1;
+        if (name == "xcb") {
+            depth = probes.XScreenDepth(environment.Display);
+            opens = depth > 0;
+        } else if (IsWayland(name)) {
+            const bool installed = probes.PlatformInstalled(name);
+            waylandInstalled = waylandInstalled && installed;
+            opens = installed &&
+                    (environment.WaylandSocket || probes.WaylandReachable(WaylandSocketPath(environment)));
+        }
+        if (!opens) {
+            leftOut = true;
+            continue;
+        }
+        if (opening.empty())
+            firstDepth = depth;
+        else
+            opening += ';';
+        opening += entry;
+    }
+    TPlatformChoice checked{opening, choice.Ours || leftOut, {}};
+    if (opening.empty())
+        checked.Refusal = DisplayFailureLine(environment, choice.Platforms, waylandInstalled);
+    else if (firstDepth > 0)
+        checked.Refusal = ScreenDepthRefusal(firstDepth);
+    return checked;
+}
+
 bool IsRoutineStartNotice(const QString& text)
 {
     return text.startsWith(QLatin1String(qtinternals::kRuntimeFolderNotice));
@@ -233,28 +294,17 @@ bool PaintsThroughDeepImage(int depth)
     return depth == 16;
 }
 
-std::unique_ptr<QApplication> OpenApplication(const TDisplayEnvironment& environment,
-                                              const TPlatformChoice& choice, const char* programName)
+std::unique_ptr<QApplication> OpenApplication(const TPlatformChoice& choice, const char* programName)
 {
-    TStartMessages& messages = StartMessages();
-    const bool wayland = [&] {
-        for (std::string_view rest = choice.Platforms; !rest.empty();) {
-            const size_t end = rest.find(';');
-            if (IsWayland(PlatformName(rest.substr(0, end))))
-                return true;
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        }
-        return false;
-    }();
-    // Whether Qt's Wayland plugin is there only matters to the failure
-    // line of a start that tries Wayland.
-    messages.FailureLine = DisplayFailureLine(environment, choice.Platforms, !wayland || qtinternals::PlatformPluginInstalled(u"wayland"));
-    messages.Previous = qInstallMessageHandler(HoldStartMessage);
-    messages.RealStderr = HoldStderr();
+    // Qt names the runtime folder it falls back to while it loads its
+    // platform; nothing else is held back.
+    const bool filter = !WarningsEndTheProgram();
+    if (filter)
+        g_previousHandler = qInstallMessageHandler(LeaveOutRoutineNotice);
     auto app = std::make_unique<TApplicationWithArguments>(
         programName && *programName ? programName : "zelvanor", choice);
-    ReleaseStderr(std::exchange(messages.RealStderr, -1));
-    PassOnStartMessages();
+    if (filter)
+        qInstallMessageHandler(g_previousHandler);
     return app;
 }
 

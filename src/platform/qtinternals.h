@@ -1,53 +1,40 @@
-// What the program relies on that Qt does not document, in one place. Each
-// was read from Qt's own sources of the version named with it (6.4.2, the
-// Qt of Debian 12); tests/tst_qtinternals.cpp checks each against the Qt
-// the program runs on and fails, naming what to read again, as soon as
-// that is another version.
+// What the program relies on that Qt does not document and offers no public
+// way for, in one place. Each was read from Qt's sources of the version
+// named with it (6.4.2, the Qt of Debian 12) or found by trying, and holds
+// on Qt 6.8.2 (Debian 13's) too. Each names its tripwire: the test that
+// fails as soon as the behaviour relied on changes, whatever Qt's version
+// (tests/tst_qtinternals.cpp where the offscreen platform shows it, the
+// end-to-end suite where only a real X server does).
 #pragma once
 
 #include <QColor>
 #include <QPalette>
-#include <QStringView>
 #include <QtGlobal>
 #include <Qt>
-#include <span>
 
-class QFontMetricsF;
 class QWindow;
 
 namespace zelvanor::qtinternals {
 
-struct TQtInternal {
-    const char* Name;
-    // Where in Qt's sources it was read, or, for what was found by trying,
-    // where the program relies on it.
-    const char* Source;
-    // The Qt version it was read from.
-    int Major, Minor, Patch;
-};
-
-// Every internal below, for the test.
-std::span<const TQtInternal> All();
-
 // Showing a window without activating it. Qt::WA_ShowWithoutActivating
-// reaches a native window only when it is created; the xcb platform reads
-// the QWindow property "_q_showWithoutActivating" at every show and then
-// gives the window a user time of 0, which keeps the activation where it is
-// (QXcbWindow::show, src/plugins/platforms/xcb/qxcbwindow.cpp, 6.4.2).
+// reaches a native window only when it is created, and Qt has no call for
+// one that exists (made anew, the window would lose its frame and place);
+// the xcb platform reads the QWindow property "_q_showWithoutActivating" at
+// every show and then gives the window a user time of 0, which keeps the
+// activation where it is (QXcbWindow::show,
+// src/plugins/platforms/xcb/qxcbwindow.cpp, 6.4.2). Tripwire:
+// tests/e2e/test_viewer.py, the viewer that returns with the main window
+// leaves the activation there (test_minimising_the_main_window_takes_the_
+// viewer_along) and one closed minimised comes back unactivated
+// (test_minimised_viewer_stays_minimised).
 void SetShowWithoutActivating(QWindow& window, bool quiet);
 bool ShowsWithoutActivating(const QWindow& window);
-
-// Where a text line of fixed height puts its baseline. A line of
-// QTextBlockFormat::FixedHeight height h has its baseline h * 4 / 5
-// (computed in 1/64 pixels, rounded down) less the font's leading below its
-// top, whatever the font's ascent (getLineHeightParams,
-// src/gui/text/qtextdocumentlayout.cpp, 6.4.2).
-qreal FixedHeightBaseline(int lineHeight, const QFontMetricsF& metrics);
 
 // The colours of an unfocused text box's selection. A QTextEdit without the
 // focus draws its selection in its palette's Inactive Highlight and
 // HighlightedText colours (QWidgetTextControl::getPaintContext,
-// src/widgets/widgets/qwidgettextcontrol.cpp, 6.4.2).
+// src/widgets/widgets/qwidgettextcontrol.cpp, 6.4.2). Tripwire:
+// tst_qtinternals, unfocusedSelectionColours.
 void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, const QColor& text);
 
 // A tooltip window keeping its first native window. Qt's xcb platform adds
@@ -55,14 +42,21 @@ void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, c
 // not ask for it, makes the native window afresh on its first show, without
 // the empty input shape Qt::WindowTransparentForInput gave the first one
 // (QXcbWindow::setWindowFlags, src/plugins/platforms/xcb/qxcbwindow.cpp,
-// 6.4.2). A tooltip that asks for these flags itself keeps its window.
+// 6.4.2). A tooltip that asks for these flags itself keeps its window. (Qt
+// has no call that keeps a native window's input shape; X11's SHAPE
+// extension could set it again, at the cost of one more library.)
+// Tripwire: tests/e2e/test_hints.py, a shown hint takes no input
+// (test_hint_takes_no_input).
 inline constexpr Qt::WindowFlags kToolTipFlagsXcbAdds = Qt::WindowStaysOnTopHint;
 
 // The start of the warning Qt gives when XDG_RUNTIME_DIR is not set and
 // it falls back to a folder of its own (QStandardPaths::writableLocation,
-// src/corelib/io/qstandardpaths_unix.cpp, 6.4.2); the platform plugin's
-// loading asks for that folder on every start (IsRoutineStartNotice,
-// display.h).
+// src/corelib/io/qstandardpaths_unix.cpp, 6.4.2); Qt 6.4's platform
+// loading asks for that folder on every start, 6.8's does not
+// (IsRoutineStartNotice, display.h). Qt has no switch for this one message (it is in no logging
+// category of its own), and setting the variable would hand a folder of
+// Qt's choosing to every program the user opens from here. Tripwire:
+// tst_qtinternals, runtimeFolderNoticeIsRecognised.
 inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR not set";
 
 // Drawing every window at one device pixel per pixel, once the application
@@ -77,29 +71,6 @@ inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR 
 // all come to ratio 1, nothing changes and it returns false.
 bool DrawOneDevicePixelPerPixel();
 
-// Whether Qt's plugin for a family of platforms is installed. Qt keeps its
-// platform plugins in the "platforms" folder of its plugins folder, each
-// file named "libq" and the platform's name: libqxcb.so, and for Wayland
-// libqwayland-generic.so and libqwayland-egl.so (OUTPUT_NAME of each
-// plugin, src/plugins/platforms/*/CMakeLists.txt of qtbase and qtwayland,
-// 6.4.2). The family is the start of the name: "wayland" finds every
-// Wayland plugin.
-bool PlatformPluginInstalled(QStringView family);
-
-// Ending the program from the message handler when no platform opens. Qt
-// reports that it found no platform plugin that could be initialized as a
-// fatal message (init_platform, src/gui/kernel/qguiapplication.cpp, 6.4.2),
-// and a fatal message goes through the installed message handler before
-// Qt prints its own lines and aborts (qt_message_output,
-// src/corelib/global/qlogging.cpp, 6.4.2): a handler that ends the process
-// with _exit is the last word. And the libraries under the platform plugins
-// (libwayland-client, Xlib) write their complaints straight to stderr,
-// past the message handler (found by trying): while the application object
-// is made, stderr is swapped for a memory file (memfd_create), given back
-// and replayed once Qt has opened a platform. Relied on in
-// platform/display.cpp (HoldStartMessage, HoldStderr).
-inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
-
 // Relied on with no call of their own here; each place that relies on one
 // names this list.
 //
@@ -111,8 +82,12 @@ inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
 // src/widgets/kernel/qwidget.cpp and qgraphicseffect.cpp, 6.4.2); and the
 // painter handed to draw() carries the part being repainted as its paint
 // engine's system clip, in device pixels (QPaintEngine::systemClip,
-// QWidgetPrivate::drawWidget, 6.4.2). Relied on in
-// platform/deeppaint.cpp (TDeepImageEffect).
+// QWidgetPrivate::drawWidget, 6.4.2). The effect's own public source
+// (QGraphicsEffect::sourcePixmap) is drawn in the screen's format, the one
+// that garbles the text. Relied on in platform/deeppaint.cpp
+// (TDeepImageEffect). Tripwire: tst_desktop,
+// windowsThroughDeepImagesLookTheSame (whole windows and a repaint of part
+// of one, through the effect and directly).
 //
 // A text box's own drawing of its selection, redrawn. A QTextEdit with the
 // focus draws its selection by handing each block's QTextLayout::draw a
@@ -121,12 +96,15 @@ inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
 // and src/gui/text/qtextdocumentlayout.cpp, 6.4.2); drawing the same range
 // with QTextLayout::draw into an image gives, pixel for pixel, where the
 // control's fill lies, so TTextBlock (toolkit/widgets/textblock.cpp) reads
-// on every paint where it ends on each line. And a text box that loses the
-// focus to its own context menu (Qt::PopupFocusReason) would, if it passed
-// the event on, mark the control as unfocused and draw the selection in
-// the inactive colours (QWidgetTextControlPrivate::focusEvent, 6.4.2):
-// TTextBlock swallows that focus-out, so the selection stays as it was
-// while the menu is open.
+// on every paint where it ends on each line.
+//
+// A text box that loses the focus to its own context menu
+// (Qt::PopupFocusReason) would, if it passed the event on, mark the control
+// as unfocused and draw the selection in the inactive colours
+// (QWidgetTextControlPrivate::focusEvent, 6.4.2): TTextBlock swallows that
+// focus-out, so the selection stays as it was while the menu is open. A
+// text box has no public say in how it takes a focus-out. Tripwire:
+// tst_qtinternals, popupFocusOutDrawsTheSelectionUnfocused.
 //
 // X errors seen by the application. Qt's xcb platform passes every event it
 // reads, errors (response type 0) included, to the native event filters
@@ -134,24 +112,21 @@ inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
 // taken (QXcbConnection::handleXcbEvent,
 // src/plugins/platforms/xcb/qxcbconnection.cpp, 6.4.2). Relied on in
 // platform/windowwatch.cpp (TDestroyWatch), which takes the errors
-// about a window destroyed from outside.
+// about a window destroyed from outside; Qt's requests on the vanished
+// window cannot be kept from being made. Tripwire: tests/e2e/
+// test_desktop.py, DestroyedFromOutside (nothing about X errors on stderr).
 //
-// Qt's xcb platform writes
-// a window's icon text as _NET_WM_ICON_NAME only, not WM_ICON_NAME
-// (QXcbWindow::setWindowIconText, src/plugins/platforms/xcb/qxcbwindow.cpp,
-// 6.4.2), so x11window.h writes both.
-//
-// And installing an accessibility factory again does nothing, as Qt keeps
-// each factory once and forgets them all with the application
-// (QAccessible::installFactory, src/gui/accessible/qaccessible.cpp, 6.4.2);
-// every page surface installs the one factory as it is made.
-//
-// Found by trying on Qt 6.4.2 and relied on where named: Qt has no image
-// format for windows on 8-bit screens and draws nothing there
-// (kLeastScreenDepth, display.h); on 16-bit screens it garbles text drawn
-// without antialiasing straight into the window's image
-// (PaintsThroughDeepImage, display.h); its accessibility bridge is the only
-// user of the session bus and does not look again once a look-up failed
-// (AvoidLaunchingSessionBus, sessionbus.h).
+// Found by trying on Qt 6.4.2 and relied on where named:
+// - Qt has no image format for windows on 8-bit screens and draws nothing
+//   there (kLeastScreenDepth, display.h). Tripwire: tests/e2e/
+//   test_desktop.py, QtOnEightBitScreens (a bare Qt window,
+//   tests/qtdrawprobe.cpp).
+// - On 16-bit screens it garbles text drawn without antialiasing straight
+//   into the window's 16-bit image (PaintsThroughDeepImage, display.h).
+//   Tripwire: tst_qtinternals, crispTextIn16BitImages.
+// - Its accessibility bridge is the only user of the session bus and does
+//   not look again once a look-up failed (AvoidLaunchingSessionBus,
+//   sessionbus.h); Qt has no public switch for the bridge's bus. Tripwire:
+//   tests/e2e/test_desktop.py, SessionBus.test_without_a_bus_none_is_launched.
 
 }  // namespace zelvanor::qtinternals

@@ -2,7 +2,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <QtGui/qtguiglobal.h>
 
@@ -76,5 +80,120 @@ void CloseWhenDestroyedFromOutside(QWidget& window)
 void CloseWhenDestroyedFromOutside(QWidget&) {}
 
 #endif
+
+namespace {
+
+// How long a window asked to become active may take before it is taken as
+// refused.
+constexpr int kActivationGrantMs = 300;
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Maps a shown window afresh, not minimised: a Wayland compositor shows a
+// window it maps in front and active.
+void MapAfresh(QWidget& window)
+{
+    if (window.windowState() & Qt::WindowMinimized)
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.hide();
+    window.show();
+    window.activateWindow();
+}
+
+// Takes a window's minimise as it comes and undoes it once the change has
+// settled. A minimise asked of the native window alone (Qt's own title bar
+// on Wayland) is seen on it; one of the widget is taken before any handler
+// of the widget sees it (this filter is installed after the others).
+class TMinimiseUndo final : public QObject {
+public:
+    explicit TMinimiseUndo(QWidget& window) : QObject(&window), window_(window)
+    {
+        window_.installEventFilter(this);
+        window_.winId();
+        WatchNativeWindow();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &window_)
+            return false;
+        if (event->type() == QEvent::WinIdChange)
+            WatchNativeWindow();
+        if (event->type() != QEvent::WindowStateChange || !(window_.windowState() & Qt::WindowMinimized))
+            return false;
+        UndoSoon();
+        return true;
+    }
+
+private:
+    void WatchNativeWindow()
+    {
+        QWindow* handle = window_.windowHandle();
+        if (handle == watched_)
+            return;
+        disconnect(connection_);
+        watched_ = handle;
+        if (handle)
+            connection_ = connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+                if (state == Qt::WindowMinimized)
+                    UndoSoon();
+            });
+    }
+
+    void UndoSoon()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] {
+                pending_ = false;
+                if (window_.isVisible())
+                    MapAfresh(window_);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QWidget& window_;
+    QPointer<QWindow> watched_;
+    QMetaObject::Connection connection_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
+bool MinimisedWindowsComeBack(const QString& platformName, const QString& currentDesktop)
+{
+    return !platformName.startsWith(QLatin1String("wayland")) || !currentDesktop.isEmpty();
+}
+
+bool MinimisedWindowsComeBack()
+{
+    return MinimisedWindowsComeBack(QGuiApplication::platformName(), qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+}
+
+void KeepFromMinimising(QWidget& window)
+{
+    if (MinimisedWindowsComeBack() || !window.isWindow())
+        return;
+    window.setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    new TMinimiseUndo(window);
+}
+
+void BringToFront(QWidget& window)
+{
+    window.raise();
+    window.activateWindow();
+    if (!OnWayland())
+        return;
+    QTimer::singleShot(kActivationGrantMs, &window, [target = QPointer<QWidget>(&window)] {
+        if (target && target->isVisible() && !(target->windowState() & Qt::WindowMinimized) &&
+            !target->isActiveWindow())
+            MapAfresh(*target);
+    });
+}
 
 }  // namespace zelvanor

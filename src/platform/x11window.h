@@ -27,8 +27,9 @@ void AskInitialStateBeforeShow(QWidget& window, bool iconic);
 // Gives a top-level window an icon name apart from its title: the name
 // that taskbars and iconified windows show. Sets the widget's icon text
 // and, on X11, WM_ICON_NAME and _NET_WM_ICON_NAME on its native window,
-// now and whenever the native window is made afresh (Qt writes only
-// _NET_WM_ICON_NAME itself: qtinternals.h). The properties outlive hiding and minimising.
+// now and whenever the native window is made afresh (Qt's icon text reaches
+// _NET_WM_ICON_NAME at most, and taskbars of older desktops read
+// WM_ICON_NAME). The properties outlive hiding and minimising.
 // Call it once per window.
 void SetIconName(QWidget& window, const QString& name);
 

@@ -173,6 +173,27 @@ class QuietStart(unittest.TestCase):
                 app.close()
 
 
+    def test_a_warning_made_fatal_is_seen(self):
+        """Where Qt is told to end the program on a warning, the warning
+        that ends it (the missing runtime folder's, which Qt 6.4 gives at
+        every start) is printed before the abort, not held back."""
+        import resource
+        with Desktop() as desktop:
+            proc = subprocess.Popen([binary()], env=desktop.env({"XDG_RUNTIME_DIR": None, "QT_FATAL_WARNINGS": "1"}),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+            try:
+                _, stderr = proc.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                # This Qt warned of nothing: the program runs as usual.
+                proc.kill()
+                _, stderr = proc.communicate()
+                self.assertEqual(stderr, "")
+                return
+        self.assertEqual(proc.returncode, -signal.SIGABRT)
+        self.assertIn("QStandardPaths: XDG_RUNTIME_DIR not set", stderr)
+
+
 class NoDisplay(unittest.TestCase):
     """No display to open: one line on stderr and status 1, never an abort."""
 
@@ -258,6 +279,38 @@ class ScreenDepths(unittest.TestCase):
                                capture_output=True, text=True, timeout=30)
         self.assertEqual((r.returncode, r.stderr), (
             1, "zelvanor: the screen has a colour depth of 8 bits per pixel; the program needs 15 or more\n"))
+
+
+class QtOnEightBitScreens(unittest.TestCase):
+    """Why 8-bit screens are refused: Qt draws nothing there. A bare Qt
+    window that fills itself red (tests/qtdrawprobe.cpp) shows it on a
+    24-bit screen and nothing on an 8-bit one; the day Qt draws there, this
+    fails, and the refusal can be weighed again."""
+
+    def probe(self):
+        path = os.environ.get("ZELVANOR_QT_DRAW_PROBE") or os.path.join(os.path.dirname(binary()), "tests",
+                                                                         "qtdrawprobe")
+        if not os.path.exists(path):
+            self.skipTest("the Qt drawing probe (tests/qtdrawprobe) is not built")
+        return path
+
+    def red_pixels(self, depth):
+        with Desktop(depth=depth) as desktop:
+            proc = subprocess.Popen([self.probe()], env=desktop.env({"XDG_RUNTIME_DIR": runtime_dir(self)}),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = wait_until(lambda: (desktop.visible_windows("qtdrawprobe") or [None])[0],
+                                    what="the probe's window")
+                time.sleep(1.0)
+                shot = window_shot(desktop, window)
+            finally:
+                end_process(proc)
+        return sum(1 for i in range(0, len(shot.data) - 2, 3)
+                   if shot.data[i] > 160 and shot.data[i + 1] < 96 and shot.data[i + 2] < 96)
+
+    def test_qt_draws_nothing_on_an_8_bit_screen(self):
+        self.assertGreater(self.red_pixels(24), 120 * 80 // 2)
+        self.assertEqual(self.red_pixels(8), 0)
 
 
 class Weston:

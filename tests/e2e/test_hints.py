@@ -4,9 +4,10 @@ hand-over under real pointer motion, a click through). The rules are
 tst_hintrules' table; each input's way in, and the captions without a hint,
 are tst_hints'."""
 
+import ctypes
 import time
 
-from harness import E2ETest, wait_until
+from harness import E2ETest, _xlibs, wait_until
 
 # GroupBox3 at 16,226 on the About page, which sits at 107,32 in the window.
 GROUP = (107 + 16, 32 + 226)
@@ -18,6 +19,35 @@ INFO_BK = (0xFF, 0xFF, 0xE1)
 BORDER = (0, 0, 0)
 # The hint's top-left corner lies this far below the pointer's hot spot.
 DROP = 20
+
+
+class _XRectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort)]
+
+
+def input_rectangles(display_name, window):
+    """How many rectangles make up a window's input shape (X11 SHAPE
+    extension): none for a window that takes no input, one for a plain
+    window."""
+    x11, _ = _xlibs()
+    xext = ctypes.CDLL("libXext.so.6")
+    xext.XShapeGetRectangles.restype = ctypes.POINTER(_XRectangle)
+    xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    shape_input = 2
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open {display_name}")
+    try:
+        count, ordering = ctypes.c_int(0), ctypes.c_int(0)
+        rectangles = xext.XShapeGetRectangles(display, window, shape_input, ctypes.byref(count),
+                                              ctypes.byref(ordering))
+        if rectangles:
+            x11.XFree(rectangles)
+        return count.value
+    finally:
+        x11.XCloseDisplay(display)
 
 
 class Hints(E2ETest):
@@ -38,6 +68,22 @@ class Hints(E2ETest):
         wait_until(lambda: self.hint_at(LABEL_WMR), timeout=3, what="the hint below the pointer")
         # It goes by itself.
         wait_until(lambda: not self.hint_at(LABEL_WMR), timeout=6, what="the hint to time out")
+
+    def hint_window(self):
+        """The shown hint's X window: the program's tooltip window."""
+        found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--class", "zelvanor"], check=False)
+        for window in found.stdout.split():
+            if "_NET_WM_WINDOW_TYPE_TOOLTIP" in self.desktop.prop(window, "_NET_WM_WINDOW_TYPE"):
+                return int(window)
+        return None
+
+    def test_hint_takes_no_input(self):
+        """The hint never takes the pointer from what lies below it: its
+        window's input shape is empty, also after Qt has shown it."""
+        self.hover(LABEL_WMR)
+        wait_until(lambda: self.hint_at(LABEL_WMR), timeout=3, what="the hint")
+        hint = wait_until(self.hint_window, timeout=3, what="the hint's window")
+        self.assertEqual(input_rectangles(self.desktop.display, hint), 0)
 
     def test_click_ends_hint_and_hand_over(self):
         self.hover(LABEL_WMR)

@@ -375,8 +375,10 @@ class ViewerOnEveryWindowManager(ViewerHelpers, E2ETest):
         d, app = self.desktop, self.app
         viewer = self.open_viewer()
         cases = [("in front", None), ("behind", None), ("maximised", "maximise")]
-        if self.can_minimise(viewer):
-            cases.append(("minimised", "minimise"))
+        # Minimised by its own button where there is one, and everywhere by
+        # a pager's request (xdotool), which xfwm4 obeys for a window
+        # without a taskbar entry although it offers no button for it.
+        cases.append(("minimised", "minimise") if self.can_minimise(viewer) else ("minimised by a request", "minimise"))
         for name, action in cases:
             with self.subTest(viewer=name):
                 if name == "behind":
@@ -386,12 +388,23 @@ class ViewerOnEveryWindowManager(ViewerHelpers, E2ETest):
                     self.wmctrl(viewer, "-b", "add,maximized_vert,maximized_horz")
                 if action == "minimise":
                     d.xdotool("windowminimize", "--sync", viewer)
-                    wait_until(lambda: self.wm_state(viewer) == "Iconic", what="the viewer minimised")
+                    deadline = time.monotonic() + 3
+                    while self.wm_state(viewer) != "Iconic" and time.monotonic() < deadline:
+                        self.settle(0.1)
+                    if self.wm_state(viewer) != "Iconic":
+                        self.assertNotEqual(name, "minimised", "the viewer minimised")
+                        continue  # the request is not obeyed here (mutter)
                 self.settle()
                 before = self.facts(viewer)
                 viewer_above = self.above(viewer, app.main)
                 d.xdotool("windowminimize", "--sync", app.main)
-                wait_until(lambda: self.wm_state(viewer) is None, what="the viewer hidden with the main window")
+                if action == "minimise":
+                    # Off the screen already: it stays minimised.
+                    wait_until(lambda: self.wm_state(app.main) == "Iconic", what="the main window minimised")
+                    self.settle()
+                    self.assertEqual(self.wm_state(viewer), "Iconic")
+                else:
+                    wait_until(lambda: self.wm_state(viewer) is None, what="the viewer hidden with the main window")
                 self.assertEqual(self.wm_state(app.main), "Iconic")
                 self.assertEqual(d.visible_windows(TITLE), [])
                 d.xdotool("windowactivate", "--sync", app.main)

@@ -1202,8 +1202,9 @@ QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
 
 void InstallSurfaceAccessibility()
 {
-    // Qt keeps each factory once, and forgets them with the application
-    // (qtinternals.h).
+    // Installed once, however often this runs: taken out first, wherever
+    // it was installed before.
+    QAccessible::removeFactory(SurfaceFactory);
     QAccessible::installFactory(SurfaceFactory);
 }
 

@@ -2,18 +2,49 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
-#include <QFontMetricsF>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QWidget>
 #include <utility>
 #include <vector>
 
-#include "platform/qtinternals.h"
 #include "toolkit/look/font.h"
 
 namespace zelvanor {
+namespace {
+
+// Where Qt's layout puts the baseline of a line of fixed height in a font,
+// below the line's top: read from a one-line document laid out so, once
+// per font and height.
+qreal FixedHeightBaselineOf(const QFont& font, int lineHeight)
+{
+    // Keyed by the font's key, not the font (see TextMarginOf).
+    static std::vector<std::pair<std::pair<QString, int>, qreal>> measured;
+    const std::pair<QString, int> key(font.key(), lineHeight);
+    for (const auto& [known, baseline] : measured)
+        if (known == key)
+            return baseline;
+    QTextDocument probe;
+    probe.setDefaultFont(font);
+    probe.setDocumentMargin(0);
+    QTextCursor cursor(&probe);
+    QTextBlockFormat format;
+    format.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(format);
+    cursor.insertText(QStringLiteral("0"));
+    // Asking for the block's place lays the document out.
+    const QTextBlock block = probe.begin();
+    const qreal top = probe.documentLayout()->blockBoundingRect(block).top();
+    const QTextLine line = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0) : QTextLine();
+    const qreal baseline = line.isValid() ? top + line.y() + line.ascent() : lineHeight;
+    measured.emplace_back(key, baseline);
+    return baseline;
+}
+
+}  // namespace
 
 TTextElement* TextOf(QWidget* widget)
 {
@@ -59,10 +90,10 @@ int SetUpTextDocument(QTextDocument& doc, const TTextContent& content, QPaintDev
     option.setWrapMode(content.Wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     doc.setDefaultTextOption(option);
 
-    // Qt puts a fixed-height line's baseline where it likes (its 4/5 rule,
-    // qtinternals.h); the top margin moves it to where the classic text box
-    // has it, line.Ascent below the line's top.
-    const qreal top = line.Ascent - qtinternals::FixedHeightBaseline(pitch, QFontMetricsF(font));
+    // Qt puts a fixed-height line's baseline where its layout likes; the top
+    // margin moves it to where the classic text box has it, line.Ascent
+    // below the line's top.
+    const qreal top = line.Ascent - FixedHeightBaselineOf(font, pitch);
     const int margin = TextMarginOf(font);
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
     root.setTopMargin(qMax<qreal>(top, 0));
