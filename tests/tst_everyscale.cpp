@@ -32,6 +32,7 @@
 #include "app/main.h"
 #include "app/pagebuilder.h"
 #include "app/startup.h"
+#include "app/windowscale.h"
 #include "base/placement.h"
 #include "platform/application.h"
 #include "offscreen_screens.h"
@@ -471,12 +472,13 @@ void TestEveryScale::AddScales()
     // Where the window Qt would double or triple does not fit the screen,
     // it is built at the screen's own pixels (device pixel ratio 1).
     const auto fitted = [](const char* name, int ppi, int ratio, QSize workArea) {
-        const TBuildScale build = ChooseBuildScale(ppi, ratio, TForm1::kClientSize, workArea, UiLineHeight);
+        const TBuildScale build =
+            ChooseBuildScale(ppi, ratio, FittedClientSizes(), workArea, kFrameAllowance, UiLineHeight);
         QTest::newRow(name) << build.Scale << qRound(build.DevicePixelRatio);
     };
-    fitted("192 ppi on 1280x720", 96, 2, {640, 360});
-    fitted("192 ppi on 1024x600", 96, 2, {512, 300});
-    fitted("288 ppi on 1920x1080", 96, 3, {640, 360});
+    fitted("192 ppi on 1280x720", 96, 2, {1280, 720});
+    fitted("192 ppi on 1024x600", 96, 2, {1024, 600});
+    fitted("288 ppi on 1920x1080", 96, 3, {1920, 1080});
     for (const char* factor : {"1.25", "1.5", "2"}) {
         const TScaleFactorSplit split = SplitScaleFactor(factor);
         const int ratio = split.QtFactor.isEmpty() ? 1 : split.QtFactor.toInt();

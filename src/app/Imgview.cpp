@@ -208,12 +208,46 @@ void TForm2::ShowInKeptState(bool activate)
     // it creates it; the platform reads this at every show (qtinternals.h).
     create();
     qtinternals::SetShowWithoutActivating(*windowHandle(), quiet);
+    if (windowState() == Qt::WindowNoState) {
+        opening_ = TOpening{pos(), size()};
+        WatchNativeWindow();
+    }
     show();
     KeepScreenPlace();
     if (quiet)
         return;
     raise();
     activateWindow();
+}
+
+// A window manager may maximise a window nearly as large as the work area
+// as it maps it (mutter does), or one larger than the work area (kwin_x11):
+// a viewer shown normal that comes up maximised is taken out of it at once,
+// and given back its place and size.
+void TForm2::UndoMaximiseWhileOpening(Qt::WindowStates oldState)
+{
+    if (!opening_)
+        return;
+    if (windowState() & Qt::WindowMaximized) {
+        QTimer::singleShot(0, this, [this] {
+            if (opening_ && (windowState() & Qt::WindowMaximized))
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+        });
+    } else if (oldState & Qt::WindowMaximized) {
+        const TOpening opened = *opening_;
+        opening_.reset();
+        resize(opened.Size);
+        move(opened.Corner);
+        KeepScreenPlace();
+    }
+}
+
+void TForm2::WatchNativeWindow()
+{
+    if (QWindow* window = windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
 }
 
 void TForm2::setVisible(bool visible)
@@ -224,6 +258,7 @@ void TForm2::setVisible(bool visible)
     }
     if (!visible && isVisible()) {
         stackingPending_ = false;
+        opening_.reset();
         restackOnActivation_ = QDeadlineTimer();
         RememberFrame();
         normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
@@ -269,6 +304,8 @@ void TForm2::changeEvent(QEvent* event)
     TSurface::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         NotifyWindowContentFocused(*this);
+    if (event->type() == QEvent::WindowStateChange)
+        UndoMaximiseWhileOpening(static_cast<const QWindowStateChangeEvent*>(event)->oldState());
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)
@@ -290,11 +327,14 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (stackingPending_ && watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        stackingPending_ = false;
-        windowHandle()->removeEventFilter(this);
-        PutBackInStackingOrder();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // Mapped: a maximise from now on is the user's.
+        if (opening_ && !(windowState() & Qt::WindowMaximized))
+            opening_.reset();
+        if (stackingPending_) {
+            stackingPending_ = false;
+            PutBackInStackingOrder();
+        }
     }
     if (watched == mainWindow_ && event->type() == QEvent::WindowActivate && !restackOnActivation_.hasExpired()) {
         restackOnActivation_ = QDeadlineTimer();
@@ -343,11 +383,8 @@ void TForm2::ReturnWithApplication()
     // as they map it, or as the main window becomes active again: once it
     // is on screen, and once more when the main window is activated soon
     // after, it is put back where it lay.
-    if (QWindow* window = windowHandle()) {
-        stackingPending_ = true;
-        window->removeEventFilter(this);
-        window->installEventFilter(this);
-    }
+    stackingPending_ = true;
+    WatchNativeWindow();
     restackOnActivation_ = QDeadlineTimer(kRestackOnActivationMs);
 }
 

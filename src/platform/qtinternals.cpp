@@ -2,12 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QScreen>
 #include <QVariant>
 #include <QWindow>
-#include <dlfcn.h>
 
 namespace zelvanor::qtinternals {
 namespace {
@@ -27,8 +24,6 @@ constexpr TQtInternal kInternals[] = {
      "src/plugins/platforms/xcb/qxcbwindow.cpp, QXcbWindow::setWindowIconText", 6, 4, 2},
     {"accessibility factories kept once", "src/gui/accessible/qaccessible.cpp, QAccessible::installFactory", 6, 4,
      2},
-    {"Qt's global scale factor set once the application exists",
-     "src/gui/kernel/qhighdpiscaling.cpp, QHighDpiScaling::setGlobalFactor and m_factor", 6, 4, 2},
     {"nothing drawn on 8-bit screens", "found by trying; platform/display.h, kLeastScreenDepth", 6, 4, 2},
     {"crisp text garbled in 16-bit window images",
      "found by trying; platform/display.h, PaintsThroughDeepImage", 6, 4, 2},
@@ -91,29 +86,6 @@ bool PlatformPluginInstalled(QStringView family)
     const QString dir = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
     const QString files = QStringLiteral("libq") + family.toString() + QLatin1Char('*');
     return !family.isEmpty() && !QDir(dir).entryList({files}, QDir::Files).isEmpty();
-}
-
-bool DrawOneDevicePixelPerPixel()
-{
-    using TSetGlobalFactor = void (*)(double);
-    const auto setGlobalFactor =
-        reinterpret_cast<TSetGlobalFactor>(dlsym(RTLD_DEFAULT, "_ZN15QHighDpiScaling15setGlobalFactorEd"));
-    const auto* globalFactor = static_cast<const double*>(dlsym(RTLD_DEFAULT, "_ZN15QHighDpiScaling8m_factorE"));
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!setGlobalFactor || !globalFactor || !primary || !QGuiApplication::allWindows().isEmpty())
-        return false;
-    const double was = *globalFactor;
-    const double ratio = primary->devicePixelRatio();
-    if (ratio == 1.0)
-        return true;
-    setGlobalFactor(was / ratio);
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->devicePixelRatio() != 1.0) {
-            setGlobalFactor(was);
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace zelvanor::qtinternals
