@@ -77,6 +77,8 @@ private Q_SLOTS:
     void fittingScale();
     void chooseBuildScale_data();
     void chooseBuildScale();
+    void qtScreenScale_data();
+    void qtScreenScale();
     void everyScreenAndScale_data();
     void everyScreenAndScale();
 };
@@ -311,6 +313,42 @@ void TestPlacement::chooseBuildScale()
     const TBuildScale build = ChooseBuildScale(ppi, ratio, FittedClientSizes(), workArea, frame, TahomaLineHeight);
     QCOMPARE(build.Scale, scale);
     QCOMPARE(build.DevicePixelRatio, builtAtRatio);
+}
+
+// What Qt makes of a resolution and a whole QT_SCALE_FACTOR, rounding its
+// factors down, as start-up works it out before Qt starts.
+void TestPlacement::qtScreenScale_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<bool>("byResolution");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("ppi");
+    QTest::newRow("no Xft.dpi") << 0 << 1 << true << 1.0 << 96;
+    QTest::newRow("96") << 96 << 1 << true << 1.0 << 96;
+    QTest::newRow("144: the windows' own rule") << 144 << 1 << true << 1.0 << 144;
+    QTest::newRow("192: doubled") << 192 << 1 << true << 2.0 << 96;
+    QTest::newRow("240: 120 doubled") << 240 << 1 << true << 2.0 << 120;
+    QTest::newRow("288: tripled") << 288 << 1 << true << 3.0 << 96;
+    QTest::newRow("below 96: never smaller") << 72 << 1 << true << 1.0 << 72;
+    QTest::newRow("QT_SCALE_FACTOR=2") << 96 << 2 << true << 2.0 << 96;
+    QTest::newRow("QT_SCALE_FACTOR=2 at 144") << 144 << 2 << true << 2.0 << 144;
+    QTest::newRow("QT_SCALE_FACTOR=2 at 192") << 192 << 2 << true << 4.0 << 96;
+    // QT_ENABLE_HIGHDPI_SCALING=0: the resolution is the windows' alone.
+    QTest::newRow("192 without Qt's scaling") << 192 << 1 << false << 1.0 << 192;
+    QTest::newRow("QT_SCALE_FACTOR=2 without Qt's scaling") << 192 << 2 << false << 2.0 << 192;
+}
+
+void TestPlacement::qtScreenScale()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, factor);
+    QFETCH(bool, byResolution);
+    QFETCH(double, ratio);
+    QFETCH(int, ppi);
+    const TQtScreenScale qt = QtScreenScale(dpi, factor, byResolution);
+    QCOMPARE(qt.DevicePixelRatio, ratio);
+    QCOMPARE(qt.Ppi, ppi);
 }
 
 // The whole rule over screens from 640x480 to 3840x2160, with one monitor
