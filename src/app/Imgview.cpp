@@ -209,7 +209,9 @@ void TForm2::ShowInKeptState(bool activate)
     create();
     qtinternals::SetShowWithoutActivating(*windowHandle(), quiet);
     if (windowState() == Qt::WindowNoState) {
-        opening_ = TOpening{pos(), size()};
+        // Before the first showing Qt's place is the outer corner asked for;
+        // after it, the outer rectangle kept as it was hidden.
+        opening_ = TOpening{normalOuter_.isValid() ? normalOuter_.topLeft() : pos(), size()};
         WatchNativeWindow();
     }
     show();
