@@ -208,7 +208,9 @@ void TForm2::ShowInKeptState(bool activate)
     // it creates it; the platform reads this at every show (qtinternals.h).
     create();
     qtinternals::SetShowWithoutActivating(*windowHandle(), quiet);
-    if (windowState() == Qt::WindowNoState) {
+    // Normal when it was last hidden (a window manager may have cleared a
+    // hidden window's states since), or never shown.
+    if (!(hiddenState_ & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
         // Before the first showing Qt's place is the outer corner asked for;
         // after it, the outer rectangle kept as it was hidden.
         opening_ = TOpening{normalOuter_.isValid() ? normalOuter_.topLeft() : pos(), size()};
@@ -261,6 +263,7 @@ void TForm2::setVisible(bool visible)
     if (!visible && isVisible()) {
         stackingPending_ = false;
         opening_.reset();
+        hiddenState_ = windowState();
         restackOnActivation_ = QDeadlineTimer();
         RememberFrame();
         normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
@@ -330,7 +333,7 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        // Mapped: a maximise from now on is the user's.
+            // Mapped: a maximise from now on is the user's.
         if (opening_ && !(windowState() & Qt::WindowMaximized))
             opening_.reset();
         if (stackingPending_) {

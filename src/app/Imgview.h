@@ -104,6 +104,7 @@ private:
         QSize Size;
     };
     std::optional<TOpening> opening_;
+    Qt::WindowStates hiddenState_ = Qt::WindowNoState;  // when it was last hidden
     QDeadlineTimer restackOnActivation_;
     bool followUpPending_ = false;  // until when the main window's activation restacks it
 };
