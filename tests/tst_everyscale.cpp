@@ -7,9 +7,10 @@
 // picture is drawn its own size times the scale, pixel for pixel, cut by
 // its box as at 96 ppi.
 //
-// Three offscreen screens side by side, with device pixel ratios 1, 2 and
-// 3, stand for Qt's whole-factor scaling (192 and 288 ppi, QT_SCALE_FACTOR
-// 2); the windows' own rule is given as their TScale.
+// Three offscreen screens side by side, at 96, 192 and 288 ppi, which Qt
+// draws on at device pixel ratios 1, 2 and 3, stand for Qt's whole-factor
+// scaling (192 and 288 ppi, QT_SCALE_FACTOR 2); the windows' own rule is
+// given as their TScale.
 #include <QAbstractTextDocumentLayout>
 #include <QtMath>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include "app/main.h"
 #include "app/pagebuilder.h"
 #include "app/startup.h"
+#include "app/windowscale.h"
 #include "base/placement.h"
 #include "platform/application.h"
 #include "offscreen_screens.h"
@@ -471,12 +473,13 @@ void TestEveryScale::AddScales()
     // Where the window Qt would double or triple does not fit the screen,
     // it is built at the screen's own pixels (device pixel ratio 1).
     const auto fitted = [](const char* name, int ppi, int ratio, QSize workArea) {
-        const TBuildScale build = ChooseBuildScale(ppi, ratio, TForm1::kClientSize, workArea, UiLineHeight);
+        const TBuildScale build =
+            ChooseBuildScale(ppi, ratio, FittedClientSizes(), workArea, kFrameAllowance, UiLineHeight);
         QTest::newRow(name) << build.Scale << qRound(build.DevicePixelRatio);
     };
-    fitted("192 ppi on 1280x720", 96, 2, {640, 360});
-    fitted("192 ppi on 1024x600", 96, 2, {512, 300});
-    fitted("288 ppi on 1920x1080", 96, 3, {640, 360});
+    fitted("192 ppi on 1280x720", 96, 2, {1280, 720});
+    fitted("192 ppi on 1024x600", 96, 2, {1024, 600});
+    fitted("288 ppi on 1920x1080", 96, 3, {1920, 1080});
     for (const char* factor : {"1.25", "1.5", "2"}) {
         const TScaleFactorSplit split = SplitScaleFactor(factor);
         const int ratio = split.QtFactor.isEmpty() ? 1 : split.QtFactor.toInt();
@@ -693,11 +696,14 @@ void TestEveryScale::listEntriesWholeAndEven()
 
 int main(int argc, char** argv)
 {
-    // Three screens side by side, at device pixel ratios 1, 2 and 3.
+    // Three screens side by side, at 96, 192 and 288 ppi: Qt draws on them at
+    // device pixel ratios 1, 2 and 3 by its scaling by resolution, as on an
+    // X11 screen, 1920x1080 of its units each. (The offscreen platform's
+    // own "dpr" reaches the screens but, from Qt 6.6 on, not the windows.)
     return zelvanor::testing::RunOnOffscreenScreens<TestEveryScale>(argc, argv, R"({"screens": [
             {"name": "ratio1", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-            {"name": "ratio2", "x": 1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2},
-            {"name": "ratio3", "x": 3840, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 3}
+            {"name": "ratio2", "x": 1920, "y": 0, "width": 3840, "height": 2160, "logicalDpi": 192, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "ratio3", "x": 5760, "y": 0, "width": 5760, "height": 3240, "logicalDpi": 288, "logicalBaseDpi": 96, "dpr": 1}
         ]})");
 }
 

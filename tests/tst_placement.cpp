@@ -9,6 +9,7 @@
 
 #include "app/Imgview.h"
 #include "app/main.h"
+#include "app/windowscale.h"
 #include "base/placement.h"
 
 using namespace zelvanor;
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void fittingScale();
     void chooseBuildScale_data();
     void chooseBuildScale();
+    void qtScreenScale_data();
+    void qtScreenScale();
     void everyScreenAndScale_data();
     void everyScreenAndScale();
 };
@@ -205,9 +208,10 @@ void TestPlacement::inScreenPixels()
     QCOMPARE(OffsetOnScreen(pixels.topLeft() - corner, corner, ratio), rect.topLeft());
 }
 
-// Screens given as Qt sees them: the work area in Qt's coordinates, the
-// logical resolution and the device pixel ratio that Qt makes of Xft.dpi
-// (whole ratios only: Xft.dpi 240 is ratio 2 at 120 ppi).
+// Both windows fitted at one scale, on screens given in screen pixels,
+// at the logical resolution and the device pixel ratio Qt makes of Xft.dpi
+// (whole ratios only: Xft.dpi 240 is ratio 2 at 120 ppi), in the usual
+// frame allowance.
 void TestPlacement::fittingScale_data()
 {
     QTest::addColumn<int>("ppi");
@@ -221,21 +225,27 @@ void TestPlacement::fittingScale_data()
     QTest::newRow("144 on 1366x768") << 144 << 1.0 << QSize(1366, 768) << at144;
     QTest::newRow("168 on 1366x768") << 168 << 1.0 << QSize(1366, 768) << at168;
     QTest::newRow("120 on 1024x600") << 120 << 1.0 << QSize(1024, 600) << at120;
-    // 144 would make the client 1005x631: the largest that fits is the
-    // scale of 126 ppi, 14-px font, x19/13 (client 868x545).
+    // 144 would make the main window's client 1005x631: the largest that
+    // fits is the scale of 126 ppi, 14-px font, x19/13 (client 868x545).
     QTest::newRow("144 on 1024x600") << 144 << 1.0 << QSize(1024, 600) << TScale{126, 14, 19, 13};
-    QTest::newRow("144 on 800x600") << 144 << 1.0 << QSize(800, 600) << TScale{117, 13, 16, 13};
-    QTest::newRow("120 on 640x480") << 120 << 1.0 << QSize(640, 480) << TScale{100, 11, 13, 13};
-    QTest::newRow("168 on 1024x768") << 168 << 1.0 << QSize(1024, 768) << TScale{152, 17, 22, 13};
+    // The main window fits at 144 (1005x631), the viewer does not (1086
+    // wide): both are built at x20/13 (viewer 988x558, main 914x574).
+    QTest::newRow("144 on 1024x768: the viewer decides") << 144 << 1.0 << QSize(1024, 768)
+                                                         << TScale{135, 15, 20, 13};
+    QTest::newRow("168 on 1024x768") << 168 << 1.0 << QSize(1024, 768) << TScale{135, 15, 20, 13};
+    // The viewer at 96 ppi (644 wide in its frame) is wider than 640: the
+    // 96-ppi scale, whose windows are brought inside as far as they go.
+    QTest::newRow("144 on 800x600") << 144 << 1.0 << QSize(800, 600) << TScale{100, 11, 13, 13};
+    QTest::newRow("120 on 640x480") << 120 << 1.0 << QSize(640, 480) << TScale{96, 11, 13, 13};
     QTest::newRow("168 on 1280x720") << 168 << 1.0 << QSize(1280, 720) << TScale{161, 18, 23, 13};
-    // Ratio 2: the work area and the frame count half as many units.
-    QTest::newRow("192 on 1920x1080") << 96 << 2.0 << QSize(960, 540) << TScale{};
-    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(960, 540) << TScale{117, 13, 16, 13};
-    QTest::newRow("240 on 3840x2160") << 120 << 2.0 << QSize(1920, 1080) << at120;
+    // Ratio 2: each client pixel is two screen pixels, the frame is not.
+    QTest::newRow("192 on 1920x1080") << 96 << 2.0 << QSize(1920, 1080) << TScale{};
+    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(1920, 1080) << TScale{117, 13, 16, 13};
+    QTest::newRow("240 on 3840x2160") << 120 << 2.0 << QSize(3840, 2160) << at120;
     // Below the 96-ppi scale only where the ratio still enlarges the window:
     // x8/13 at ratio 2 is 1.23 times its 96-ppi size on the device.
-    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(512, 300) << TScale{65, 7, 8, 13};
-    QTest::newRow("288 on 3840x2160") << 96 << 3.0 << QSize(1280, 720) << TScale{};
+    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(1024, 600) << TScale{65, 7, 8, 13};
+    QTest::newRow("288 on 3840x2160") << 96 << 3.0 << QSize(3840, 2160) << TScale{};
 }
 
 void TestPlacement::fittingScale()
@@ -244,38 +254,52 @@ void TestPlacement::fittingScale()
     QFETCH(double, ratio);
     QFETCH(QSize, workArea);
     QFETCH(TScale, scale);
-    QCOMPARE(FittingScale(ppi, ratio, TForm1::kClientSize, workArea, FrameAllowance(ratio), TahomaLineHeight), scale);
+    QCOMPARE(FittingScale(ppi, ratio, FittedClientSizes(), workArea, kFrameAllowance, TahomaLineHeight), scale);
 }
 
-// Where Qt's whole device pixel ratio would draw a window that does not
-// fit, the window is built at one device pixel per screen pixel instead,
-// at the largest scale that fits the screen's pixels.
+// Where Qt's whole device pixel ratio would draw windows that do not fit,
+// they are built at one device pixel per screen pixel instead, at the
+// largest scale that fits the screen's pixels, in the frame the window
+// manager draws.
 void TestPlacement::chooseBuildScale_data()
 {
     QTest::addColumn<int>("ppi");
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QSize>("workArea");
+    QTest::addColumn<QMargins>("frame");
     QTest::addColumn<TScale>("scale");
     QTest::addColumn<double>("builtAtRatio");
-    const TScale at120{120, 14, 19, 13};
-    QTest::newRow("96 on 1024x768") << 96 << 1.0 << QSize(1024, 768) << TScale{} << 1.0;
-    QTest::newRow("144 on 1024x600: fitted at ratio 1") << 144 << 1.0 << QSize(1024, 600)
+    const TScale at120{120, 14, 19, 13}, at161{161, 18, 23, 13};
+    const QMargins allowance = kFrameAllowance;
+    QTest::newRow("96 on 1024x768") << 96 << 1.0 << QSize(1024, 768) << allowance << TScale{} << 1.0;
+    QTest::newRow("144 on 1024x600: fitted at ratio 1") << 144 << 1.0 << QSize(1024, 600) << allowance
                                                         << TScale{126, 14, 19, 13} << 1.0;
     // Qt's doubled and tripled windows where they fit.
-    QTest::newRow("192 on 1920x1080: doubled") << 96 << 2.0 << QSize(960, 540) << TScale{} << 2.0;
-    QTest::newRow("240 on 3840x2160: 120 doubled") << 120 << 2.0 << QSize(1920, 1080) << at120 << 2.0;
-    QTest::newRow("288 on 3840x2160: tripled") << 96 << 3.0 << QSize(1280, 720) << TScale{} << 3.0;
-    // The doubled window (1188x746 and its frame) does not fit: 18-px text,
-    // x23/13 (client 1051x660), in screen pixels. So too with a 30-px panel
-    // on 1366x768, and with QT_SCALE_FACTOR=2.
-    QTest::newRow("192 on 1280x720") << 96 << 2.0 << QSize(640, 360) << TScale{161, 18, 23, 13} << 1.0;
-    QTest::newRow("192 on 1366x768 with a panel") << 96 << 2.0 << QSize(683, 369) << TScale{161, 18, 23, 13}
-                                                  << 1.0;
-    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(512, 300) << TScale{126, 14, 19, 13} << 1.0;
-    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(960, 540) << TScale{239, 27, 35, 13} << 1.0;
-    QTest::newRow("288 on 1920x1080") << 96 << 3.0 << QSize(640, 360) << TScale{239, 27, 35, 13} << 1.0;
-    // Smaller than the 96-ppi window on the screen's pixels: that window.
-    QTest::newRow("192 on 640x480") << 96 << 2.0 << QSize(320, 240) << TScale{100, 11, 13, 13} << 1.0;
+    QTest::newRow("192 on 1920x1080: doubled") << 96 << 2.0 << QSize(1920, 1080) << allowance << TScale{} << 2.0;
+    QTest::newRow("240 on 3840x2160: 120 doubled") << 120 << 2.0 << QSize(3840, 2160) << allowance << at120 << 2.0;
+    QTest::newRow("288 on 3840x2160: tripled") << 96 << 3.0 << QSize(3840, 2160) << allowance << TScale{} << 3.0;
+    // The doubled main window (1188x746 and its frame) does not fit: 18-px
+    // text, x23/13 (client 1051x660), in screen pixels. So too with a 30-px
+    // panel on 1366x768, and in openbox's, mutter's and xfwm4's frames.
+    QTest::newRow("192 on 1280x720") << 96 << 2.0 << QSize(1280, 720) << allowance << at161 << 1.0;
+    QTest::newRow("192 on 1366x768 with a panel") << 96 << 2.0 << QSize(1366, 738) << allowance << at161 << 1.0;
+    QTest::newRow("192 on 1280x720, openbox") << 96 << 2.0 << QSize(1280, 720) << QMargins(1, 32, 1, 5) << at161
+                                              << 1.0;
+    QTest::newRow("192 on 1280x720, mutter") << 96 << 2.0 << QSize(1280, 720) << QMargins(0, 41, 0, 0) << at161
+                                             << 1.0;
+    QTest::newRow("192 on 1280x720, xfwm4") << 96 << 2.0 << QSize(1280, 720) << QMargins(5, 29, 5, 5) << at161
+                                            << 1.0;
+    // kwin_x11's Breeze title bar is 73 pixels high at 200 %: 660 + 73 is
+    // more than 720, so 17-px text, x22/13 (client 1005x631).
+    QTest::newRow("192 on 1280x720, kwin_x11") << 96 << 2.0 << QSize(1280, 720) << QMargins(0, 73, 0, 0)
+                                               << TScale{152, 17, 22, 13} << 1.0;
+    QTest::newRow("192 on 1024x600") << 96 << 2.0 << QSize(1024, 600) << allowance << TScale{126, 14, 19, 13} << 1.0;
+    QTest::newRow("240 on 1920x1080") << 120 << 2.0 << QSize(1920, 1080) << allowance << TScale{239, 27, 35, 13}
+                                      << 1.0;
+    QTest::newRow("288 on 1920x1080") << 96 << 3.0 << QSize(1920, 1080) << allowance << TScale{239, 27, 35, 13}
+                                      << 1.0;
+    // Smaller than the 96-ppi windows on the screen's pixels: those windows.
+    QTest::newRow("192 on 640x480") << 96 << 2.0 << QSize(640, 480) << allowance << TScale{96, 11, 13, 13} << 1.0;
 }
 
 void TestPlacement::chooseBuildScale()
@@ -283,11 +307,48 @@ void TestPlacement::chooseBuildScale()
     QFETCH(int, ppi);
     QFETCH(double, ratio);
     QFETCH(QSize, workArea);
+    QFETCH(QMargins, frame);
     QFETCH(TScale, scale);
     QFETCH(double, builtAtRatio);
-    const TBuildScale build = ChooseBuildScale(ppi, ratio, TForm1::kClientSize, workArea, TahomaLineHeight);
+    const TBuildScale build = ChooseBuildScale(ppi, ratio, FittedClientSizes(), workArea, frame, TahomaLineHeight);
     QCOMPARE(build.Scale, scale);
     QCOMPARE(build.DevicePixelRatio, builtAtRatio);
+}
+
+// What Qt makes of a resolution and a whole QT_SCALE_FACTOR, rounding its
+// factors down, as start-up works it out before Qt starts.
+void TestPlacement::qtScreenScale_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<bool>("byResolution");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("ppi");
+    QTest::newRow("no Xft.dpi") << 0 << 1 << true << 1.0 << 96;
+    QTest::newRow("96") << 96 << 1 << true << 1.0 << 96;
+    QTest::newRow("144: the windows' own rule") << 144 << 1 << true << 1.0 << 144;
+    QTest::newRow("192: doubled") << 192 << 1 << true << 2.0 << 96;
+    QTest::newRow("240: 120 doubled") << 240 << 1 << true << 2.0 << 120;
+    QTest::newRow("288: tripled") << 288 << 1 << true << 3.0 << 96;
+    QTest::newRow("below 96: never smaller") << 72 << 1 << true << 1.0 << 72;
+    QTest::newRow("QT_SCALE_FACTOR=2") << 96 << 2 << true << 2.0 << 96;
+    QTest::newRow("QT_SCALE_FACTOR=2 at 144") << 144 << 2 << true << 2.0 << 144;
+    QTest::newRow("QT_SCALE_FACTOR=2 at 192") << 192 << 2 << true << 4.0 << 96;
+    // QT_ENABLE_HIGHDPI_SCALING=0: the resolution is the windows' alone.
+    QTest::newRow("192 without Qt's scaling") << 192 << 1 << false << 1.0 << 192;
+    QTest::newRow("QT_SCALE_FACTOR=2 without Qt's scaling") << 192 << 2 << false << 2.0 << 192;
+}
+
+void TestPlacement::qtScreenScale()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, factor);
+    QFETCH(bool, byResolution);
+    QFETCH(double, ratio);
+    QFETCH(int, ppi);
+    const TQtScreenScale qt = QtScreenScale(dpi, factor, byResolution);
+    QCOMPARE(qt.DevicePixelRatio, ratio);
+    QCOMPARE(qt.Ppi, ppi);
 }
 
 // The whole rule over screens from 640x480 to 3840x2160, with one monitor
@@ -330,19 +391,16 @@ void TestPlacement::everyScreenAndScale()
         const QRect right = logical({screen.width(), 0}, QSize(800, 600));
         monitors.push_back({right, right});
     }
-    const QRect primary = monitors.front().WorkArea;
     const QMargins frame = FrameAllowance(ratio);
-
-    const TScale scale = FittingScale(ppi, ratio, TForm1::kClientSize, primary.size(), frame, TahomaLineHeight);
+    const QSize pixels = screen;
+    const TScale scale = FittingScale(ppi, ratio, FittedClientSizes(), pixels, kFrameAllowance, TahomaLineHeight);
     const TScale own = ScaleFor(ppi, TahomaLineHeight);
     const QSize mainOuter = scale.Size(TForm1::kClientSize).grownBy(frame);
     const bool lowest = scale.Ppi <= int(std::ceil(96 / ratio));
     if (!lowest)
-        QVERIFY2(mainOuter.width() <= primary.width() && mainOuter.height() <= primary.height(),
-                 qPrintable(Describe(scale)));
+        QVERIFY2(WindowsFit(scale, ratio, FittedClientSizes(), pixels, kFrameAllowance), qPrintable(Describe(scale)));
     if (scale != own) {
-        const QSize ownOuter = own.Size(TForm1::kClientSize).grownBy(frame);
-        QVERIFY(ownOuter.width() > primary.width() || ownOuter.height() > primary.height());
+        QVERIFY(!WindowsFit(own, ratio, FittedClientSizes(), pixels, kFrameAllowance));
         QVERIFY(scale.Numerator <= own.Numerator);
     }
     if (ratio == 1 && ppi == 96)

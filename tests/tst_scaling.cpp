@@ -66,6 +66,8 @@ private Q_SLOTS:
     void bothWindowsAreScaled();
     void scaleFactorSplit_data();
     void scaleFactorSplit();
+    void xftDpi_data();
+    void xftDpi();
 };
 
 void TestScaling::initTestCase()
@@ -246,6 +248,36 @@ void TestScaling::scaleFactorSplit()
     const TScaleFactorSplit split = SplitScaleFactor(value);
     QCOMPARE(split.QtFactor, forQt);
     QCOMPARE(split.ResolutionFactor, resolutionFactor);
+}
+
+// The resolution in the X resources, read as Qt reads it: what decides,
+// before Qt starts, whether it enlarges the windows.
+void TestScaling::xftDpi_data()
+{
+    QTest::addColumn<QByteArray>("resources");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("none") << QByteArray() << 0;
+    QTest::newRow("as xrdb leaves it") << QByteArray("*customization:\t-color\nXft.dpi:\t192\nXft.antialias:\t1\n")
+                                       << 192;
+    QTest::newRow("last line, no line end") << QByteArray("Xft.antialias:\t1\nXft.dpi:\t144") << 144;
+    // GNOME 3 once wrote a fraction: rounded, as Qt does.
+    QTest::newRow("a fraction") << QByteArray("Xft.dpi:\t143.6\n") << 144;
+    // Only the exact resource, with its tab; the last one counts, even
+    // when it says nothing usable.
+    QTest::newRow("a space, not a tab") << QByteArray("Xft.dpi: 192\n") << 0;
+    QTest::newRow("another resource") << QByteArray("Xft.dpix:\t192\nXterm*Xft.dpi:\t192\n") << 0;
+    QTest::newRow("the last one") << QByteArray("Xft.dpi:\t120\nXft.dpi:\t240\n") << 240;
+    QTest::newRow("the last one is no number") << QByteArray("Xft.dpi:\t120\nXft.dpi:\tbig\n") << 120;
+    QTest::newRow("the last one is 0") << QByteArray("Xft.dpi:\t120\nXft.dpi:\t0\n") << 0;
+    QTest::newRow("negative") << QByteArray("Xft.dpi:\t-96\n") << 0;
+    QTest::newRow("huge") << QByteArray("Xft.dpi:\t1e300\n") << 0;
+}
+
+void TestScaling::xftDpi()
+{
+    QFETCH(QByteArray, resources);
+    QFETCH(int, dpi);
+    QCOMPARE(XftDpiOf(resources), dpi);
 }
 
 QTEST_MAIN(TestScaling)

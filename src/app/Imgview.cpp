@@ -210,12 +210,50 @@ void TForm2::ShowInKeptState(bool activate)
     // it creates it; the platform reads this at every show (qtinternals.h).
     create();
     qtinternals::SetShowWithoutActivating(*windowHandle(), quiet);
+    // Normal when it was last hidden (a window manager may have cleared a
+    // hidden window's states since), or never shown.
+    if (!(hiddenState_ & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        // Before the first showing Qt's place is the outer corner asked for;
+        // after it, the outer rectangle kept as it was hidden.
+        opening_ = TOpening{normalOuter_.isValid() ? normalOuter_.topLeft() : pos(), size()};
+        WatchNativeWindow();
+    }
     show();
     KeepScreenPlace();
     if (quiet)
         return;
     raise();
     activateWindow();
+}
+
+// A window manager may maximise a window nearly as large as the work area
+// as it maps it (mutter does), or one larger than the work area (kwin_x11):
+// a viewer shown normal that comes up maximised is taken out of it at once,
+// and given back its place and size.
+void TForm2::UndoMaximiseWhileOpening(Qt::WindowStates oldState)
+{
+    if (!opening_)
+        return;
+    if (windowState() & Qt::WindowMaximized) {
+        QTimer::singleShot(0, this, [this] {
+            if (opening_ && (windowState() & Qt::WindowMaximized))
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+        });
+    } else if (oldState & Qt::WindowMaximized) {
+        const TOpening opened = *opening_;
+        opening_.reset();
+        resize(opened.Size);
+        move(opened.Corner);
+        KeepScreenPlace();
+    }
+}
+
+void TForm2::WatchNativeWindow()
+{
+    if (QWindow* window = windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
 }
 
 void TForm2::setVisible(bool visible)
@@ -226,6 +264,8 @@ void TForm2::setVisible(bool visible)
     }
     if (!visible && isVisible()) {
         stackingPending_ = false;
+        opening_.reset();
+        hiddenState_ = windowState();
         restackOnActivation_ = QDeadlineTimer();
         RememberFrame();
         normalOuter_ = normalGeometry().marginsAdded(frameMargins_);
@@ -271,6 +311,8 @@ void TForm2::changeEvent(QEvent* event)
     TSurface::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         NotifyWindowContentFocused(*this);
+    if (event->type() == QEvent::WindowStateChange)
+        UndoMaximiseWhileOpening(static_cast<const QWindowStateChangeEvent*>(event)->oldState());
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)
@@ -291,11 +333,14 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (stackingPending_ && watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        stackingPending_ = false;
-        windowHandle()->removeEventFilter(this);
-        PutBackInStackingOrder();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+            // Mapped: a maximise from now on is the user's.
+        if (opening_ && !(windowState() & Qt::WindowMaximized))
+            opening_.reset();
+        if (stackingPending_) {
+            stackingPending_ = false;
+            PutBackInStackingOrder();
+        }
     }
     if (watched == mainWindow_ && event->type() == QEvent::WindowActivate && !restackOnActivation_.hasExpired()) {
         restackOnActivation_ = QDeadlineTimer();
@@ -348,11 +393,8 @@ void TForm2::ReturnWithApplication()
     // as they map it, or as the main window becomes active again: once it
     // is on screen, and once more when the main window is activated soon
     // after, it is put back where it lay.
-    if (QWindow* window = windowHandle()) {
-        stackingPending_ = true;
-        window->removeEventFilter(this);
-        window->installEventFilter(this);
-    }
+    stackingPending_ = true;
+    WatchNativeWindow();
     restackOnActivation_ = QDeadlineTimer(kRestackOnActivationMs);
 }
 

@@ -79,6 +79,8 @@ private:
     void MoveOuterTo(QPoint corner);
     void RememberFrame();
     void ShowInKeptState(bool activate);
+    void UndoMaximiseWhileOpening(Qt::WindowStates oldState);
+    void WatchNativeWindow();
     void HideWithApplication();
     void ReturnWithApplication();
     void PutBackInStackingOrder();
@@ -95,6 +97,14 @@ private:
     bool hiddenWithApplication_ = false;
     bool wasAboveMainWindow_ = false;
     bool stackingPending_ = false;       // returned with the application, not yet on screen
+    // A viewer shown normal, until it is on screen normal: the outer
+    // corner and the size it was shown at.
+    struct TOpening {
+        QPoint Corner;
+        QSize Size;
+    };
+    std::optional<TOpening> opening_;
+    Qt::WindowStates hiddenState_ = Qt::WindowNoState;  // when it was last hidden
     QDeadlineTimer restackOnActivation_;
     bool followUpPending_ = false;  // until when the main window's activation restacks it
 };

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QShortcut>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -24,6 +25,13 @@
 namespace zelvanor {
 
 TForm1* Form1 = nullptr;
+
+namespace {
+// How long after a maximise is given back the window manager's own
+// restored size is still corrected (kwin_x11 restores a window it
+// maximised as it took it in to a size of its own choice).
+constexpr int kGivingBackMs = 1500;
+}  // namespace
 
 unsigned TSizeStateRule::Refused(unsigned states, bool shown)
 {
@@ -51,6 +59,7 @@ TForm1::TForm1(const TScale& scale, QWidget* parent)
     x11::SetIconName(*this, QString::fromLatin1(kApplicationTitle));
     setFont(UiFont(scale.WindowFontPixels));
     resize(scale.Size(kClientSize));
+    contentSize_ = size();
 
     ListBox1 = new TListBox(this, TClock::System());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -102,7 +111,29 @@ void TForm1::ApplySizeStateRule(unsigned states)
 {
     sizeStates_ = states;
     const QWindow* window = windowHandle();
-    GiveBack(sizeRule_.Refused(states, painted_ || (window && window->isExposed())));
+    const unsigned refused = sizeRule_.Refused(states, painted_ || (window && window->isExposed()));
+    if (refused)
+        givingBack_ = QDeadlineTimer(kGivingBackMs);
+    GiveBack(refused);
+    if (!givingBack_.hasExpired())
+        KeepContentSize();
+}
+
+// Once a size state is given back, the window is never smaller than its
+// content: a window manager that maximised it as it took it in may restore
+// a size of its own choice (kwin_x11 does).
+void TForm1::KeepContentSize()
+{
+    if (sizeStates_ || (width() >= contentSize_.width() && height() >= contentSize_.height()))
+        return;
+    resize(size().expandedTo(contentSize_));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!givingBack_.hasExpired())
+        KeepContentSize();
 }
 
 void TForm1::AllowLauncherMaximize()

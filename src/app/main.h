@@ -2,6 +2,7 @@
 // right, and the handlers of the elements on its pages.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -101,6 +102,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -109,6 +111,9 @@ private:
     void GiveBack(unsigned refused);
     // Applies the rule to the window's size states now.
     void ApplySizeStateRule(unsigned states);
+    // Gives the window without size states its content's size, where it is
+    // smaller.
+    void KeepContentSize();
     void CopyPurse(std::string_view purse, std::string_view indicator);
     // The built element with that name, its page built first if need be;
     // none for a name no page has.
@@ -127,6 +132,10 @@ private:
     // The size states last seen, and whether the window has been painted.
     unsigned sizeStates_ = 0;
     bool painted_ = false;
+    // The client size it is built at, and until when a window manager that
+    // has just given a maximise back may still make it smaller than that.
+    QSize contentSize_;
+    QDeadlineTimer givingBack_;
 };
 
 // The main window, set while it exists. The program's design names its two

@@ -15,12 +15,10 @@
 #include "app/findcatalogue.h"
 #include "app/main.h"
 #include "app/windowscale.h"
-#include "base/placement.h"
 #include "platform/application.h"
 #include "platform/clipboardkeeper.h"
 #include "platform/deeppaint.h"
 #include "platform/display.h"
-#include "platform/qtinternals.h"
 #include "platform/sessionbus.h"
 #include "platform/windowwatch.h"
 #include "toolkit/accessibility/accessible.h"
@@ -82,11 +80,12 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
         std::fprintf(stderr, "%s\n", platform.Refusal.c_str());
         return 1;
     }
-    // Qt scales by whole factors only; the rest of the screen's resolution,
-    // and of a scale factor asked for, reaches the windows as their own
-    // scaling rule (app/windowscale.h).
+    // Qt scales by whole factors only, and only where the windows it
+    // enlarges fit the screen; the rest of the screen's resolution, and of
+    // a scale factor asked for, reaches the windows as their own scaling
+    // rule (app/windowscale.h). Decided before Qt reads the screen.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
-    const double resolutionFactor = KeepWholeScaleFactorForQt();
+    const TStartScale startScale = PrepareScaleBeforeApplication(platform.Platforms == "xcb", environment.Display);
     const std::unique_ptr<QApplication> application =
         OpenApplication(platform, argc > 0 ? argv[0] : nullptr);
     QApplication& app = *application;
@@ -104,7 +103,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     InstallQtTranslations(app, QLocale::system());
 
     // Both windows at one scale.
-    const TScale scale = ChooseWindowScale(resolutionFactor);
+    const TScale scale = ChooseWindowScale(startScale);
     auto form1 = std::make_unique<TForm1>(scale);
     auto form2 = std::make_unique<TForm2>(scale);
     form1->SetViewer(form2.get());

@@ -57,21 +57,28 @@ QRect InScreenPixels(const QRect& rect, QPoint screenCorner, double devicePixelR
                  QSize(times(rect.width()), times(rect.height())));
 }
 
-TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+bool WindowsFit(const TScale& scale, double devicePixelRatio, std::span<const QSize> clientsAt96,
+                const QSize& workArea, const QMargins& frame)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return std::all_of(clientsAt96.begin(), clientsAt96.end(), [&](const QSize& client) {
+        const QSize outer = (QSizeF(scale.Size(client)) * ratio).toSize().grownBy(frame);
+        return outer.width() <= workArea.width() && outer.height() <= workArea.height();
+    });
+}
+
+TScale FittingScale(int ppi, double devicePixelRatio, std::span<const QSize> clientsAt96, const QSize& workArea,
                     const QMargins& frame, const TLineHeightMeasure& lineHeightOf)
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    // The resolution at which the window comes out at its 96-ppi size on
+    // The resolution at which the windows come out at their 96-ppi size on
     // the device: nothing is made smaller than that.
     const int lowest = std::min(ppi, int(std::ceil(kDesignPpi / ratio)));
-    const auto fits = [&](const TScale& scale) {
-        const QSize outer = scale.Size(clientAt96).grownBy(frame);
-        return outer.width() <= workArea.width() && outer.height() <= workArea.height();
-    };
     TScale scale = ScaleFor(ppi, lineHeightOf);
     // Lower resolutions give the same or smaller scales; each font size is
     // tried once, at the highest resolution that gives it.
-    for (int candidate = ppi - 1; !fits(scale) && candidate >= lowest; --candidate) {
+    for (int candidate = ppi - 1; !WindowsFit(scale, ratio, clientsAt96, workArea, frame) && candidate >= lowest;
+         --candidate) {
         if (MulDiv(kFontPixelSize, candidate, kDesignPpi) == scale.WindowFontPixels && candidate != lowest)
             continue;
         scale = ScaleFor(candidate, lineHeightOf);
@@ -79,17 +86,21 @@ TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QS
     return scale;
 }
 
-TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
-                             const TLineHeightMeasure& lineHeightOf)
+TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, std::span<const QSize> clientsAt96,
+                             const QSize& workArea, const QMargins& frame, const TLineHeightMeasure& lineHeightOf)
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const TScale own = ScaleFor(ppi, lineHeightOf);
-    const QSize outer = own.Size(clientAt96).grownBy(FrameAllowance(ratio));
-    if (ratio <= 1.0 || (outer.width() <= workArea.width() && outer.height() <= workArea.height()))
-        return {FittingScale(ppi, ratio, clientAt96, workArea, FrameAllowance(ratio), lineHeightOf), ratio};
-    const QSize pixels(int(std::lround(workArea.width() * ratio)), int(std::lround(workArea.height() * ratio)));
-    return {FittingScale(int(std::lround(ppi * ratio)), 1.0, clientAt96, pixels, FrameAllowance(1.0), lineHeightOf),
-            1.0};
+    if (ratio <= 1.0 || WindowsFit(ScaleFor(ppi, lineHeightOf), ratio, clientsAt96, workArea, frame))
+        return {FittingScale(ppi, ratio, clientsAt96, workArea, frame, lineHeightOf), ratio};
+    return {FittingScale(int(std::lround(ppi * ratio)), 1.0, clientsAt96, workArea, frame, lineHeightOf), 1.0};
+}
+
+TQtScreenScale QtScreenScale(int dpi, int wholeScaleFactor, bool scalesByResolution)
+{
+    const int resolution = dpi > 0 ? dpi : kDesignPpi;
+    const int fromResolution = scalesByResolution ? std::max(1, resolution / kDesignPpi) : 1;
+    const int factor = std::max(1, wholeScaleFactor);
+    return {double(fromResolution * factor), int(std::lround(double(resolution) / fromResolution))};
 }
 
 }  // namespace zelvanor

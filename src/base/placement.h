@@ -24,6 +24,17 @@ inline constexpr QMargins kFrameAllowance{8, 40, 8, 8};
 // ratio (each side rounded up).
 QMargins FrameAllowance(double devicePixelRatio);
 
+// A frame larger than any the common desktops draw, up to 300 % (KDE's
+// Breeze title bar is 73 pixels high at 200 %): windows that fit a work
+// area in it fit in whatever frame the window manager draws.
+inline constexpr QMargins kLargestFrame{48, 160, 48, 48};
+
+// Whether windows whose client areas at 96 ppi are clientsAt96, built at
+// a scale and drawn at a device pixel ratio, each fit a work area in a
+// frame, all counted in screen pixels.
+bool WindowsFit(const TScale& scale, double devicePixelRatio, std::span<const QSize> clientsAt96,
+                const QSize& workArea, const QMargins& frame);
+
 // A window brought inside a work area: its outer rectangle is moved left
 // and up just as far as needed for its right and bottom edges to lie in the
 // area, but never past the area's left or top edge (a window lying left of
@@ -63,15 +74,17 @@ QPoint OffsetOnScreen(QPoint offsetInScreenPixels, QPoint screenCorner, double d
 // pixel ratio (OffsetOnScreen the other way).
 QRect InScreenPixels(const QRect& rect, QPoint screenCorner, double devicePixelRatio);
 
-// The largest scale at which a window whose client area is clientAt96 at
-// 96 ppi, with its frame, fits a work area: the scale of the screen's own
-// resolution (ScaleFor(ppi)) when it fits; otherwise the scale of the
-// highest resolution below it whose scaled window fits. Resolutions are
-// tried down to the one that draws the window at its 96-ppi size on the
-// device (96 / the device pixel ratio); when even that does not fit, its
-// scale is taken, and the window is brought inside the work area as far as
-// it goes.
-TScale FittingScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
+// The largest scale at which windows whose client areas at 96 ppi are
+// clientsAt96 fit a work area, each in its frame, all counted in screen
+// pixels, drawn by Qt at a device pixel ratio (each client area is that
+// many screen pixels per pixel of the program's): the scale of the
+// screen's own resolution (ScaleFor(ppi)) when they fit; otherwise the
+// scale of the highest resolution below it at which they all fit.
+// Resolutions are tried down to the one that draws the windows at their
+// 96-ppi size on the device (96 / the device pixel ratio); when even that
+// does not fit, its scale is taken, and each window is brought inside the
+// work area as far as it goes.
+TScale FittingScale(int ppi, double devicePixelRatio, std::span<const QSize> clientsAt96, const QSize& workArea,
                     const QMargins& frame, const TLineHeightMeasure& lineHeightOf);
 
 // What both windows are built at: the program's scale and the device pixel
@@ -82,18 +95,32 @@ struct TBuildScale {
     friend bool operator==(const TBuildScale&, const TBuildScale&) = default;
 };
 
-// The scale and device pixel ratio for a screen that Qt draws at a whole
-// device pixel ratio, its resolution and work area given in Qt's
-// coordinates: the scale of the resolution at that ratio, while the window
-// built at it fits the work area with its frame (Qt then doubles or triples
-// a window that looks as it does at that resolution). Where it does not fit
-// and the ratio is above 1, Qt's ratio is given up: the window is built at
-// one device pixel per screen pixel, at the largest scale that fits the
-// screen's pixels (FittingScale at the resolution times the ratio), so that
-// its letters are hinted and placed for the size they are drawn at, as at
-// 120 or 144 ppi, rather than Qt drawing a smaller window at a fractional
-// size. At ratio 1 it is FittingScale.
-TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, QSize clientAt96, const QSize& workArea,
-                             const TLineHeightMeasure& lineHeightOf);
+// The scale and device pixel ratio for a screen that Qt would draw at a
+// whole device pixel ratio and a logical resolution, its work area and the
+// frame in screen pixels: the scale of that resolution at that ratio,
+// while the windows built at it fit the work area with their frames (Qt
+// then doubles or triples windows that look as they do at that
+// resolution). Where they do not fit and the ratio is above 1, Qt's ratio
+// is given up: the windows are built at one device pixel per screen pixel,
+// at the largest scale that fits (FittingScale at the resolution times the
+// ratio), so that their letters are hinted and placed for the size they
+// are drawn at, as at 120 or 144 ppi, rather than Qt drawing smaller
+// windows at a fractional size. At ratio 1 it is FittingScale.
+TBuildScale ChooseBuildScale(int ppi, double devicePixelRatio, std::span<const QSize> clientsAt96,
+                             const QSize& workArea, const QMargins& frame, const TLineHeightMeasure& lineHeightOf);
+
+// How Qt draws on an X11 screen whose resolution (Xft.dpi, or QT_FONT_DPI)
+// is dpi, with a whole factor asked for in QT_SCALE_FACTOR, as Qt works it
+// out with its factors rounded down: the device pixel ratio is that factor
+// times dpi / 96 rounded down (at least 1), and the logical resolution, which
+// the windows' own rule takes on, is dpi over the part that came from it.
+// Without Qt's scaling by resolution (QT_ENABLE_HIGHDPI_SCALING=0) only the
+// factor enlarges, and the logical resolution is dpi itself.
+struct TQtScreenScale {
+    double DevicePixelRatio = 1.0;
+    int Ppi = kDesignPpi;
+    friend bool operator==(const TQtScreenScale&, const TQtScreenScale&) = default;
+};
+TQtScreenScale QtScreenScale(int dpi, int wholeScaleFactor, bool scalesByResolution);
 
 }  // namespace zelvanor

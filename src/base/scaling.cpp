@@ -1,5 +1,6 @@
 #include "base/scaling.h"
 
+#include <QList>
 #include <cmath>
 #include <cstdlib>
 
@@ -52,6 +53,25 @@ TScaleFactorSplit SplitScaleFactor(const QByteArray& value)
         return {value, 1.0};
     const double whole = std::floor(factor);
     return {whole > 1.0 ? QByteArray::number(int(whole)) : QByteArray(), factor / whole};
+}
+
+int XftDpiOf(const QByteArray& resources)
+{
+    static constexpr char kKey[] = "Xft.dpi:\t";
+    int dpi = 0;
+    for (const QByteArray& line : resources.split('\n')) {
+        if (!line.startsWith(kKey))
+            continue;
+        const QByteArray value = line.mid(qsizetype(sizeof kKey) - 1);
+        bool whole = false;
+        const int number = value.toInt(&whole);
+        bool fraction = false;
+        const double rounded = whole ? number : std::round(value.toDouble(&fraction));
+        // The last line read counts, even one that says nothing usable.
+        if (whole || fraction)
+            dpi = rounded > 0 && rounded < 100000 ? int(rounded) : 0;
+    }
+    return dpi;
 }
 
 }  // namespace zelvanor

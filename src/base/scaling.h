@@ -75,4 +75,10 @@ struct TScaleFactorSplit {
 };
 TScaleFactorSplit SplitScaleFactor(const QByteArray& value);
 
+// The resolution an X desktop asks for (125 %, 150 %): the Xft.dpi line of
+// the X resources (the text of the root window's RESOURCE_MANAGER), read as
+// Qt reads it: the last "Xft.dpi:" line followed by a tab, a whole number
+// or, as some desktops write it, a fraction rounded. 0 when there is none.
+int XftDpiOf(const QByteArray& resources);
+
 }  // namespace zelvanor

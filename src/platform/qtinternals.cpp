@@ -1,10 +1,7 @@
 #include "platform/qtinternals.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVariant>
 #include <QWindow>
-#include <dlfcn.h>
 
 namespace zelvanor::qtinternals {
 namespace {
@@ -27,29 +24,6 @@ void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, c
 {
     palette.setColor(QPalette::Inactive, QPalette::Highlight, background);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
-}
-
-bool DrawOneDevicePixelPerPixel()
-{
-    using TSetGlobalFactor = void (*)(double);
-    const auto setGlobalFactor =
-        reinterpret_cast<TSetGlobalFactor>(dlsym(RTLD_DEFAULT, "_ZN15QHighDpiScaling15setGlobalFactorEd"));
-    const auto* globalFactor = static_cast<const double*>(dlsym(RTLD_DEFAULT, "_ZN15QHighDpiScaling8m_factorE"));
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!setGlobalFactor || !globalFactor || !primary || !QGuiApplication::allWindows().isEmpty())
-        return false;
-    const double was = *globalFactor;
-    const double ratio = primary->devicePixelRatio();
-    if (ratio == 1.0)
-        return true;
-    setGlobalFactor(was / ratio);
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->devicePixelRatio() != 1.0) {
-            setGlobalFactor(was);
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace zelvanor::qtinternals

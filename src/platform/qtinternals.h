@@ -59,17 +59,6 @@ inline constexpr Qt::WindowFlags kToolTipFlagsXcbAdds = Qt::WindowStaysOnTopHint
 // tst_qtinternals, runtimeFolderNoticeIsRecognised.
 inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR not set";
 
-// Drawing every window at one device pixel per pixel, once the application
-// exists. Qt has no public call that changes its scale factors then; its
-// QHighDpiScaling::setGlobalFactor (src/gui/kernel/qhighdpiscaling.cpp,
-// 6.4.2, exported as private API) multiplies every screen's factor by a
-// global one and updates the screens, and QHighDpiScaling::m_factor holds
-// the global factor in use. Given the global factor divided by the primary
-// screen's device pixel ratio, every screen comes to ratio 1 (on X11 all
-// screens have the one Xft.dpi). Call it before any window exists. Both
-// are looked up at run time: where they are missing, or the screens do not
-// all come to ratio 1, nothing changes and it returns false.
-bool DrawOneDevicePixelPerPixel();
 
 // Relied on with no call of their own here; each place that relies on one
 // names this list.

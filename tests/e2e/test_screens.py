@@ -5,12 +5,14 @@ closed by its own title-bar button. The scale comes alike from Xft.dpi,
 QT_FONT_DPI and QT_SCALE_FACTOR, and pictures grow with their boxes."""
 
 import os
+import time
 
-from harness import BINARY, App, Desktop, E2ETest, wait_until
+from harness import BINARY, App, Desktop, E2ETest, wait_until, window_managers
 from test_viewer import TITLE, ViewerHelpers
 
 
 BLACK = (0, 0, 0)
+MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 
 
 def ink_box(shot, left, top, right, bottom, colour=BLACK):
@@ -39,11 +41,13 @@ def ink_gaps(shot, left, top, right, bottom, colour=BLACK):
 
 class Screens(ViewerHelpers, E2ETest):
 
-    def start(self, width, height, dpi=None, env=None):
+    def start(self, width, height, dpi=None, env=None, wm=True):
         if not BINARY or not os.path.exists(BINARY):
             self.skipTest("ZELVANOR_BINARY is not set")
+        if wm is not True and wm not in window_managers():
+            self.skipTest(f"{wm} not among ZELVANOR_E2E_WINDOW_MANAGERS")
         self.size = (width, height)
-        self.desktop = Desktop(width, height, dpi=dpi).__enter__()
+        self.desktop = Desktop(width, height, dpi=dpi, wm=wm).__enter__()
         self.addCleanup(self.desktop.__exit__, None, None, None)
         self.app = App(self.desktop, env)
         self.addCleanup(self.app.close)
@@ -240,3 +244,71 @@ class Screens(ViewerHelpers, E2ETest):
                 self.assertEqual(d.geometry(viewer)[2:], (round(642 * 23 / 13), round(363 * 23 / 13)))
                 self.assert_on_screen(self.outer(viewer), "the viewer")
                 self.doCleanups()
+
+    # --- the window managers of the big desktops on small screens ---------
+
+    def assert_whole_and_normal(self, window, client, what):
+        """Shown at its built client size, not maximised, its frame on the
+        screen."""
+        self.assertEqual(self.net_state(window) & MAXIMISED, set(), f"{what} maximised")
+        self.assertEqual(self.desktop.geometry(window)[2:], client, what)
+        self.assert_on_screen(self.outer(window), what)
+
+    def test_200_percent_on_1280x720_fits_each_window_managers_frame(self):
+        # The doubled window does not fit: both windows are built at the
+        # screen's pixels, at the largest scale at which they fit in the
+        # frame the window manager really draws. kwin_x11's Breeze title
+        # bar is 73 pixels high at 200 %, so 660 + 73 is too tall: x22/13
+        # there (1005x631), where the 40-pixel allowance gave x23/13, which
+        # kwin_x11 shrank to 1051x407 and marked maximised.
+        for wm, client in (("openbox", (1051, 660)), ("mutter", (1051, 660)), ("xfwm4", (1051, 660)),
+                           ("kwin_x11", (1005, 631))):
+            if wm not in window_managers():
+                continue
+            with self.subTest(wm=wm):
+                self.start(1280, 720, dpi=192, wm=wm)
+                self.settle(1.0)
+                self.assert_whole_and_normal(self.app.main, client, "the main window")
+                self.doCleanups()
+
+    def test_viewer_nearly_as_large_as_the_screen_opens_normal_on_mutter(self):
+        # mutter maximises a new window that covers most of the work area;
+        # the viewer opens normal all the same, at its size, at 53 and
+        # pulled up into the work area.
+        for dpi, env, screen, client in ((192, None, (1280, 720), (1136, 642)),
+                                         (None, {"QT_SCALE_FACTOR": "2"}, (1366, 768), (1235, 698))):
+            with self.subTest(dpi=dpi, env=env):
+                self.start(*screen, dpi=dpi, env=env, wm="mutter")
+                viewer = self.open_viewer_by_keyboard()
+                self.settle(1.0)
+                self.assert_whole_and_normal(viewer, client, "the viewer")
+                x, y, _, h = self.outer(viewer)
+                self.assertEqual((x, y + h), (53, screen[1]), "pulled up into the work area only")
+                self.doCleanups()
+
+    def test_150_percent_on_1024x768_builds_both_windows_to_fit(self):
+        # The main window would fit at 144 ppi (1005x631), the viewer would
+        # not (1086 wide): both are built at x20/13, the largest scale at
+        # which both fit, and each opens whole on the screen.
+        self.start(1024, 768, dpi=144)
+        self.assert_whole_and_normal(self.app.main, (914, 574), "the main window")
+        viewer = self.open_viewer_by_keyboard()
+        self.assert_whole_and_normal(viewer, (988, 558), "the viewer")
+        x, _, w, _ = self.outer(viewer)
+        self.assertEqual(x + w, 1024, "moved left just as far as needed")
+        self.close_by_title_bar_button(viewer)
+
+    def test_window_too_tall_for_kwins_frame_keeps_its_size_when_its_maximise_is_given_back(self):
+        # Even the 96-ppi window (594x373) is too tall for 420 pixels in
+        # kwin_x11's 73-pixel title bar: kwin_x11 maximises it vertically as
+        # it takes it in, and restores a size of its own when the program
+        # gives the maximise back (207 pixels high). The window is made as
+        # tall as its content again, as far as kwin_x11 lets it: the work
+        # area's height.
+        self.start(800, 420, dpi=192, wm="kwin_x11")
+        d, app = self.desktop, self.app
+        wait_until(lambda: not (self.net_state(app.main) & MAXIMISED), what="the maximise given back")
+        self.settle(1.0)
+        self.assertEqual(d.geometry(app.main)[2:], (594, 420 - 73))
+        self.assertEqual(self.outer(app.main)[1], 0)
+

@@ -259,6 +259,27 @@ int UiLineHeight(int pixelSize)
     return LineMetricsOf(UiFont(pixelSize)).Height;
 }
 
+int UiLineHeightBeforeApplication(int pixelSize)
+{
+    static const TExtentTables tables = [] {
+        for (const char* path : kWineTahomaPaths)
+            if (QFile::exists(QString::fromLatin1(path)))
+                return ExtentTablesFromFile(QString::fromLatin1(path));
+        return TExtentTables{};
+    }();
+    if (pixelSize == kFontPixelSize)
+        return kLineHeight;
+    std::optional<std::pair<int, int>> extents;
+    if (tables.Valid) {
+        extents = VdmxExtents(tables.Vdmx, pixelSize);
+        if (!extents)
+            extents = WindowsExtents(tables.Os2, tables.Head, pixelSize);
+    }
+    if (extents && extents->first > 0 && extents->second >= 0)
+        return extents->first + extents->second;
+    return std::max(1, MulDiv(pixelSize, kLineHeight, kFontPixelSize));
+}
+
 qreal LineOverhang(const QFont& font, qreal devicePixelRatio)
 {
     if (devicePixelRatio <= 1 || font.pixelSize() <= 0)

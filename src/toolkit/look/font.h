@@ -57,6 +57,12 @@ TLineMetrics LineMetricsOf(const QFont& font);
 // (the measure ScaleFor scales by).
 int UiLineHeight(int pixelSize);
 
+// The same before the application object exists, when there is no font
+// database yet: read from Wine's Tahoma file itself, the font the program
+// draws in where no system Tahoma is installed; where that file is not
+// there or has no extents, 13 / 11 of the pixel size.
+int UiLineHeightBeforeApplication(int pixelSize);
+
 // How far the font's own line reaches below its line in the window where
 // Qt draws the window at a whole multiple of its pixels: Tahoma at 22
 // device pixels is 27 high, its 11-pixel line doubled 26, so the lowest
