@@ -178,11 +178,12 @@ class NativeWayland(unittest.TestCase):
 
     def test_f6_brings_either_window_to_the_front(self):
         w = self.weston
-        # To the TK65600B page and on to the button "Схема включения".
+        # To the TK65600B page and on to the button "Схема включения", the
+        # last the Tab key reaches on the page: Shift+Tab from the list.
         w.key("Home")
         for _ in range(8):
             w.key("Down")
-        w.key("Tab", "Tab")
+        w.key("shift+Tab")
         main = self.settled_shot()
         w.key("space")
         wait_until(lambda: share_alike(w.shot(), main, *OUTPUT) < 0.5, what="the viewer in front")
