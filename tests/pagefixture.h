@@ -21,14 +21,11 @@
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"
+#include "pages.h"
 
 Q_DECLARE_METATYPE(zelvanor::TScale)
 
 namespace zelvanor::testing {
-
-inline constexpr int kTk65600b = 8;     // TabSheet9
-inline constexpr int kEmif07 = 9;       // TabSheet10
-inline constexpr int kAbout = 10;       // TabSheet100
 
 // Every element of the catalogue with the page it is on, group box
 // children after their box.

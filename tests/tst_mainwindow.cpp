@@ -28,14 +28,9 @@ using namespace zelvanor;
 using zelvanor::testing::CountColour;
 using zelvanor::testing::Face;
 using zelvanor::testing::Grab;
+using zelvanor::testing::kAbout;
 using zelvanor::testing::Pixel;
 using zelvanor::testing::TManualClock;
-
-namespace {
-
-constexpr int kAbout = 10;
-
-}  // namespace
 
 Q_DECLARE_METATYPE(QList<int>)
 Q_DECLARE_METATYPE(QList<unsigned>)
