@@ -121,13 +121,14 @@ inline Qt::CursorShape CursorAt(QWidget* window, QPoint pos)
 // pages and elements through it.
 class TPageFixture {
 protected:
-    // For a suite's init(): builds and shows the windows, the main window
-    // active. Returns whether it became active.
-    bool Open()
+    // For a suite's init(): builds and shows the windows (at 96 pixels per
+    // inch, or at another scale), the main window active. Returns whether
+    // it became active.
+    bool Open(const TScale& scale = {})
     {
         opener_.Opened.clear();
         clipboard_.Texts.clear();
-        if (!OpenWindows(form_, viewer_, clipboard_, opener_))
+        if (!OpenWindows(form_, viewer_, clipboard_, opener_, scale))
             return false;
         form_->activateWindow();
         return QTest::qWaitForWindowActive(form_.get());

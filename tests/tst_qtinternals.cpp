@@ -53,7 +53,6 @@ private Q_SLOTS:
     void readFromThisQt();
     void fixedHeightBaseline_data();
     void fixedHeightBaseline();
-    void unfocusedSelectionColours();
     void showWithoutActivatingProperty();
     void accessibleFactoryKeptOnce();
     void platformPluginFiles_data();
@@ -120,40 +119,6 @@ void TestQtInternals::fixedHeightBaseline()
         QCOMPARE(box.top() + text.y() + text.ascent(), expected + lineHeight * line);
     }
     QCOMPARE(line, 2);
-}
-
-// An unfocused text box draws its selection in the colours set for it.
-void TestQtInternals::unfocusedSelectionColours()
-{
-    QWidget window;
-    auto* edit = new QTextEdit(QStringLiteral("Выделенный текст"), &window);
-    auto* other = new QTextEdit(&window);
-    edit->setGeometry(0, 0, 200, 40);
-    other->setGeometry(0, 50, 200, 40);
-    const QColor background(0x12, 0x80, 0x34), text(0xF0, 0x20, 0x20);
-    QPalette palette = edit->palette();
-    qtinternals::SetUnfocusedSelectionColours(palette, background, text);
-    edit->setPalette(palette);
-    edit->selectAll();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const auto count = [edit](const QColor& colour) {
-        const QImage image = edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixelColor(x, y) == colour;
-        return n;
-    };
-    other->setFocus();
-    QVERIFY(!edit->hasFocus());
-    QVERIFY(count(background) > 100);
-    QVERIFY(count(text) > 10);
-    edit->setFocus();
-    QVERIFY(edit->hasFocus());
-    QCOMPARE(count(background), 0);
 }
 
 // The property the xcb platform reads is the one set (the offscreen

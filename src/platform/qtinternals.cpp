@@ -19,8 +19,6 @@ constexpr TQtInternal kInternals[] = {
      6, 4, 2},
     {"the 4/5 baseline of fixed-height text lines", "src/gui/text/qtextdocumentlayout.cpp, getLineHeightParams", 6,
      4, 2},
-    {"the inactive colours of an unfocused text box's selection",
-     "src/widgets/widgets/qwidgettextcontrol.cpp, QWidgetTextControl::getPaintContext", 6, 4, 2},
     {"the stays-on-top flag xcb adds to tooltip windows",
      "src/plugins/platforms/xcb/qxcbwindow.cpp, QXcbWindow::setWindowFlags", 6, 4, 2},
     {"the icon name xcb writes (_NET_WM_ICON_NAME only)",
@@ -46,10 +44,6 @@ constexpr TQtInternal kInternals[] = {
     {"QWidget::render inside the same window's QGraphicsEffect::draw, and its system clip",
      "src/widgets/kernel/qwidget.cpp, QWidgetPrivate::drawWidget; src/widgets/effects/qgraphicseffect.cpp", 6, 4,
      2},
-    {"a text box's selection fill redrawn through QTextLayout::draw",
-     "src/widgets/widgets/qwidgettextcontrol.cpp, QWidgetTextControl::paint; "
-     "src/gui/text/qtextdocumentlayout.cpp, QTextDocumentLayout::draw",
-     6, 4, 2},
     {"a text box's focus-out to its own context menu (PopupFocusReason)",
      "src/widgets/widgets/qwidgettextcontrol.cpp, QWidgetTextControlPrivate::focusEvent", 6, 4, 2},
     {"X errors passed to the native event filters first",
@@ -78,12 +72,6 @@ qreal FixedHeightBaseline(int lineHeight, const QFontMetricsF& metrics)
     // In Qt's fixed-point units of 1/64 pixel, as Qt computes it.
     const qreal fourFifths = qreal((lineHeight * 64 * 4) / 5) / 64;
     return fourFifths - qMax<qreal>(metrics.leading(), 0);
-}
-
-void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, const QColor& text)
-{
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, background);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
 }
 
 bool PlatformPluginInstalled(QStringView family)

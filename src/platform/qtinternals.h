@@ -5,8 +5,6 @@
 // that is another version.
 #pragma once
 
-#include <QColor>
-#include <QPalette>
 #include <QStringView>
 #include <QtGlobal>
 #include <Qt>
@@ -43,12 +41,6 @@ bool ShowsWithoutActivating(const QWindow& window);
 // top, whatever the font's ascent (getLineHeightParams,
 // src/gui/text/qtextdocumentlayout.cpp, 6.4.2).
 qreal FixedHeightBaseline(int lineHeight, const QFontMetricsF& metrics);
-
-// The colours of an unfocused text box's selection. A QTextEdit without the
-// focus draws its selection in its palette's Inactive Highlight and
-// HighlightedText colours (QWidgetTextControl::getPaintContext,
-// src/widgets/widgets/qwidgettextcontrol.cpp, 6.4.2).
-void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, const QColor& text);
 
 // A tooltip window keeping its first native window. Qt's xcb platform adds
 // Qt::WindowStaysOnTopHint to every tooltip window and, when the window did
@@ -114,19 +106,12 @@ inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
 // QWidgetPrivate::drawWidget, 6.4.2). Relied on in
 // platform/deeppaint.cpp (TDeepImageEffect).
 //
-// A text box's own drawing of its selection, redrawn. A QTextEdit with the
-// focus draws its selection by handing each block's QTextLayout::draw a
-// format range of the selection's background (QWidgetTextControl::paint
-// and QTextDocumentLayout::draw, src/widgets/widgets/qwidgettextcontrol.cpp
-// and src/gui/text/qtextdocumentlayout.cpp, 6.4.2); drawing the same range
-// with QTextLayout::draw into an image gives, pixel for pixel, where the
-// control's fill lies, so TTextBlock (toolkit/widgets/textblock.cpp) reads
-// on every paint where it ends on each line. And a text box that loses the
-// focus to its own context menu (Qt::PopupFocusReason) would, if it passed
-// the event on, mark the control as unfocused and draw the selection in
-// the inactive colours (QWidgetTextControlPrivate::focusEvent, 6.4.2):
-// TTextBlock swallows that focus-out, so the selection stays as it was
-// while the menu is open.
+// A text box that loses the focus to its own context menu
+// (Qt::PopupFocusReason) would, if it passed the event on, mark its text
+// control as unfocused (QWidgetTextControlPrivate::focusEvent,
+// src/widgets/widgets/qwidgettextcontrol.cpp, 6.4.2): TTextBlock
+// (toolkit/widgets/textblock.cpp) swallows that focus-out, so the
+// selection stays as it was while the menu is open.
 //
 // X errors seen by the application. Qt's xcb platform passes every event it
 // reads, errors (response type 0) included, to the native event filters
@@ -144,7 +129,8 @@ inline constexpr QtMsgType kNoPlatformMessageType = QtFatalMsg;
 // And installing an accessibility factory again does nothing, as Qt keeps
 // each factory once and forgets them all with the application
 // (QAccessible::installFactory, src/gui/accessible/qaccessible.cpp, 6.4.2);
-// every page surface installs the one factory as it is made.
+// start-up installs the one factory once (InstallSurfaceAccessibility,
+// toolkit/accessibility/accessible.h), and a second call changes nothing.
 //
 // Found by trying on Qt 6.4.2 and relied on where named: Qt has no image
 // format for windows on 8-bit screens and draws nothing there
