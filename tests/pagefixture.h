@@ -17,6 +17,7 @@
 #include "app/pagebuilder.h"
 #include "app/startup.h"
 #include "toolkit/look/colours.h"
+#include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
@@ -26,6 +27,16 @@
 Q_DECLARE_METATYPE(zelvanor::TScale)
 
 namespace zelvanor::testing {
+
+// A page with every element of its record on it, built at once, as the
+// main window builds a page when it is first shown.
+inline TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                        const TScale& scale = {})
+{
+    TPage* page = MakePage(record, parent);
+    BuildElements(record, *page, dispatch, scale);
+    return page;
+}
 
 // Every element of the catalogue with the page it is on, group box
 // children after their box.

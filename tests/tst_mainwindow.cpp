@@ -29,6 +29,8 @@ using zelvanor::testing::CountColour;
 using zelvanor::testing::Face;
 using zelvanor::testing::Grab;
 using zelvanor::testing::kAbout;
+using zelvanor::testing::PageByName;
+using zelvanor::testing::PagePosition;
 using zelvanor::testing::Pixel;
 using zelvanor::testing::TManualClock;
 

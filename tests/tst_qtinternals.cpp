@@ -126,10 +126,9 @@ void TestQtInternals::fixedHeightBaseline()
 void TestQtInternals::showWithoutActivatingProperty()
 {
     QWindow window;
-    QVERIFY(!qtinternals::ShowsWithoutActivating(window));
+    QVERIFY(!window.property("_q_showWithoutActivating").toBool());
     qtinternals::SetShowWithoutActivating(window, true);
     QVERIFY(window.property("_q_showWithoutActivating").toBool());
-    QVERIFY(qtinternals::ShowsWithoutActivating(window));
     qtinternals::SetShowWithoutActivating(window, false);
     QVERIFY(!window.property("_q_showWithoutActivating").toBool());
 }

@@ -21,7 +21,6 @@
 #include "app/startup.h"
 #include "base/monitors.h"
 #include "platform/application.h"
-#include "platform/qtinternals.h"
 #include "toolkit/look/colours.h"
 
 using namespace zelvanor;
@@ -30,6 +29,14 @@ namespace {
 
 const QRect kMonitor0(0, 0, 1024, 768);
 const QRect kMonitor1(1024, 0, 800, 600);
+
+// Whether the viewer asks the window system to show it without taking the
+// activation: the window property the program sets before each show
+// (qtinternals::SetShowWithoutActivating).
+bool ShowsWithoutActivating(const QWindow& window)
+{
+    return window.property("_q_showWithoutActivating").toBool();
+}
 
 // How the viewer is left before the button is clicked.
 enum class TSetUp {
@@ -265,7 +272,7 @@ void TestViewer::button()
     } else {
         // The offscreen platform activates every window it shows; what
         // reaches the window system is whether the window asks for it.
-        QCOMPARE(!qtinternals::ShowsWithoutActivating(*viewer_->windowHandle()), activated);
+        QCOMPARE(!ShowsWithoutActivating(*viewer_->windowHandle()), activated);
         if (activated)
             QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
     }
@@ -473,7 +480,7 @@ void TestViewer::minimisingTheMainWindowHidesTheViewer()
     // It comes back without asking for the activation (the offscreen
     // platform activates whatever it shows, so only the request is seen).
     if (shown)
-        QVERIFY(qtinternals::ShowsWithoutActivating(*viewer_->windowHandle()));
+        QVERIFY(ShowsWithoutActivating(*viewer_->windowHandle()));
 
     // Minimising the viewer itself leaves the main window alone.
     if (shown && state != Qt::WindowMinimized) {

@@ -62,11 +62,6 @@ void SetShowWithoutActivating(QWindow& window, bool quiet)
     window.setProperty(kShowWithoutActivating, quiet);
 }
 
-bool ShowsWithoutActivating(const QWindow& window)
-{
-    return window.property(kShowWithoutActivating).toBool();
-}
-
 qreal FixedHeightBaseline(int lineHeight, const QFontMetricsF& metrics)
 {
     // In Qt's fixed-point units of 1/64 pixel, as Qt computes it.

@@ -33,7 +33,6 @@ std::span<const TQtInternal> All();
 // gives the window a user time of 0, which keeps the activation where it is
 // (QXcbWindow::show, src/plugins/platforms/xcb/qxcbwindow.cpp, 6.4.2).
 void SetShowWithoutActivating(QWindow& window, bool quiet);
-bool ShowsWithoutActivating(const QWindow& window);
 
 // Where a text line of fixed height puts its baseline. A line of
 // QTextBlockFormat::FixedHeight height h has its baseline h * 4 / 5

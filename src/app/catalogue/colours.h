@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 namespace zelvanor {
 
@@ -38,7 +37,5 @@ constexpr std::optional<TRgb> FixedRgb(TColour colour)
     default: return std::nullopt;
     }
 }
-
-std::string_view ColourName(TColour colour);
 
 }  // namespace zelvanor
