@@ -1,5 +1,6 @@
-// Named colours of the page data. The first four are fixed RGB values; the
-// rest are the desktop's system colours, resolved when something is drawn.
+// Named colours of the page data. clGreen, clMaroon, clLime and clBlue are
+// fixed RGB values (FixedRgb); the rest are the desktop's system colours,
+// resolved when something is drawn.
 #pragma once
 
 #include <optional>
