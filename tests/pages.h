@@ -10,10 +10,10 @@
 
 namespace zelvanor::testing {
 
-inline constexpr int kEmif10_1k = 2;    // TabSheet3, takes no input
-inline constexpr int kTk65600b = 8;     // TabSheet9, its text blocks take input
-inline constexpr int kEmif07 = 9;       // TabSheet10
-inline constexpr int kAbout = 10;       // TabSheet100
+inline constexpr int kEmif10_1k = 2;  // TabSheet3, takes no input
+inline constexpr int kTk65600b = 8;   // TabSheet9, its text blocks take input
+inline constexpr int kEmif07 = 9;     // TabSheet10
+inline constexpr int kAbout = 10;     // TabSheet100
 
 // The page with the given Name ("TabSheet1" ... "TabSheet100"), or none.
 inline const TCataloguePage* PageByName(std::string_view name)

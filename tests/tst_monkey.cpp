@@ -115,8 +115,8 @@ void TestMonkey::randomInput()
         sinceGood_ << QStringLiteral("%1: %2").arg(n).arg(Step());
         CheckInvariants(n, before);
         const bool firstShown = BuiltPages() != builtBefore;
-        if (!QTest::currentTestFailed() &&
-            (firstShown || n % kRepaintCheckEvery == kRepaintCheckEvery - 1 || n == events - 1))
+        if (!QTest::currentTestFailed()
+            && (firstShown || n % kRepaintCheckEvery == kRepaintCheckEvery - 1 || n == events - 1))
             CheckRepaint(n);
         if (QTest::currentTestFailed()) {
             qWarning("failed after event %d of seed %u", n, seed);

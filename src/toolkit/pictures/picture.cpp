@@ -110,8 +110,7 @@ void TPicture::Fail(const QString& why)
 
 QImage TPicture::DecodeFile(QString* error) const
 {
-    return icon_ ? DecodeIconImage(encoded_, *iconEntry_, error)
-                 : DecodeJpeg(encoded_, error);
+    return icon_ ? DecodeIconImage(encoded_, *iconEntry_, error) : DecodeJpeg(encoded_, error);
 }
 
 void TPicture::EnsureDecoded()
