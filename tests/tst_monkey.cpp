@@ -98,6 +98,14 @@ void TestMonkey::randomInput()
     TRecordingPresenter presenter;
     SetErrorPresenter(&presenter);
     QVERIFY(OpenWindows(form_, viewer_, clipboard, opener));
+    // The list's type-ahead reads a clock that each event moves on by a
+    // time drawn from the seed, not the time the machine takes, so that a
+    // seed replays the same run on a loaded machine, under the sanitizers
+    // and on a quiet one. (Its own generator: the events stay those of
+    // the seed.)
+    TManualClock clock;
+    form_->SetTypeAheadClock(clock);
+    QRandomGenerator pace(seed ^ 0x5A17u);
 
     // Context menus and other popups run their own loops: close them.
     QTimer closer;
@@ -112,6 +120,7 @@ void TestMonkey::randomInput()
         clipboard.Refuse = random_.bounded(4) == 0;
         const int before = form_->ListBox1->SelectedIndex();
         const int builtBefore = BuiltPages();
+        clock.Advance(pace.bounded(1000));
         sinceGood_ << QStringLiteral("%1: %2").arg(n).arg(Step());
         CheckInvariants(n, before);
         const bool firstShown = BuiltPages() != builtBefore;
