@@ -75,6 +75,7 @@ private Q_SLOTS:
     void selectionFillsWholeLines();
     void selectionLeavesNothingStale_data();
     void selectionLeavesNothingStale();
+    void dragPastTheEdgeLeavesNothingStale();
 
 private:
     // Memo42 on its page, its first line selected by a click into it, Home
@@ -767,6 +768,25 @@ void TestTextBlocks::selectionLeavesNothingStale()
         const std::optional<TStalePixels> stale = StalePixels(form_.get());
         QVERIFY2(!stale, qPrintable(QStringLiteral("after %1: %2").arg(step, stale ? stale->Describe() : QString())));
     }
+}
+
+// A selection dragged past a block's edge scrolls the block on a timer of
+// the text control's own while the button is held: every time the window
+// is looked at, it shows what a full repaint draws, once the repaints that
+// timer asked for are done.
+void TestTextBlocks::dragPastTheEdgeLeavesNothingStale()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo41");
+    QWindow* window = form_->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTest::mouseMove(window, InWindow(memo, QPoint(30, 300)));
+    for (int look = 0; look < 20; ++look) {
+        QTest::qWait(5);
+        const std::optional<TStalePixels> stale = StalePixels(form_.get());
+        QVERIFY2(!stale, qPrintable(stale ? stale->Describe() : QString()));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(memo, QPoint(30, 300)));
 }
 
 QTEST_MAIN(TestTextBlocks)
