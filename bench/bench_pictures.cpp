@@ -1,6 +1,6 @@
 // Picture costs: the frame header read at start-up, the first-paint decode
-// (24-bit and through the 236-colour palette) and a repaint of a decoded
-// picture, for the largest built-in picture (the viewer's circuit).
+// and a repaint of a decoded picture, for the largest built-in picture (the
+// viewer's circuit).
 #include <QPainter>
 #include <QResource>
 #include <QTest>
@@ -30,14 +30,7 @@ private Q_SLOTS:
     void decodeRgb()
     {
         QBENCHMARK {
-            DecodeJpeg(data_, TJpegOutput::Rgb24);
-        }
-    }
-
-    void decodePalette()
-    {
-        QBENCHMARK {
-            DecodeJpeg(data_, TJpegOutput::Palette236);
+            DecodeJpeg(data_);
         }
     }
 

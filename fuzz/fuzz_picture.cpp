@@ -39,6 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     Exercise(QStringLiteral("fuzz.jpg"), bytes);
     Exercise(QStringLiteral("fuzz.ico"), bytes);
-    (void)zelvanor::DecodeJpeg(bytes, zelvanor::TJpegOutput::Palette236);
     return 0;
 }

@@ -55,14 +55,15 @@ public:
     QStringList Shown;
 };
 
-// Builds both windows at 96 pixels per inch, ties the viewer to the main
-// window, gives the main window the services and shows it (the viewer stays
-// hidden). Returns whether the main window was exposed.
+// Builds both windows at 96 pixels per inch (or at another scale), ties
+// the viewer to the main window, gives the main window the services and
+// shows it (the viewer stays hidden). Returns whether the main window was
+// exposed.
 inline bool OpenWindows(std::unique_ptr<TForm1>& form, std::unique_ptr<TForm2>& viewer, TClipboard& clipboard,
-                        TShellOpener& opener)
+                        TShellOpener& opener, const TScale& scale = {})
 {
-    form = std::make_unique<TForm1>(TScale{});
-    viewer = std::make_unique<TForm2>(TScale{});
+    form = std::make_unique<TForm1>(scale);
+    viewer = std::make_unique<TForm2>(scale);
     form->SetViewer(viewer.get());
     form->SetServices(clipboard, opener);
     form->show();

@@ -17,18 +17,26 @@
 #include "app/pagebuilder.h"
 #include "app/startup.h"
 #include "toolkit/look/colours.h"
+#include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"
+#include "pages.h"
 
 Q_DECLARE_METATYPE(zelvanor::TScale)
 
 namespace zelvanor::testing {
 
-inline constexpr int kTk65600b = 8;     // TabSheet9
-inline constexpr int kEmif07 = 9;       // TabSheet10
-inline constexpr int kAbout = 10;       // TabSheet100
+// A page with every element of its record on it, built at once, as the
+// main window builds a page when it is first shown.
+inline TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
+                        const TScale& scale = {})
+{
+    TPage* page = MakePage(record, parent);
+    BuildElements(record, *page, dispatch, scale);
+    return page;
+}
 
 // Every element of the catalogue with the page it is on, group box
 // children after their box.
@@ -124,13 +132,14 @@ inline Qt::CursorShape CursorAt(QWidget* window, QPoint pos)
 // pages and elements through it.
 class TPageFixture {
 protected:
-    // For a suite's init(): builds and shows the windows, the main window
-    // active. Returns whether it became active.
-    bool Open()
+    // For a suite's init(): builds and shows the windows (at 96 pixels per
+    // inch, or at another scale), the main window active. Returns whether
+    // it became active.
+    bool Open(const TScale& scale = {})
     {
         opener_.Opened.clear();
         clipboard_.Texts.clear();
-        if (!OpenWindows(form_, viewer_, clipboard_, opener_))
+        if (!OpenWindows(form_, viewer_, clipboard_, opener_, scale))
             return false;
         form_->activateWindow();
         return QTest::qWaitForWindowActive(form_.get());

@@ -74,6 +74,9 @@ inline std::optional<TStalePixels> StalePixels(QWidget* window)
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    // A timer that ran just now (a text box scrolling while a selection is
+    // dragged past its edge) may have asked for a repaint: it is done too.
+    QCoreApplication::sendPostedEvents();
     QScreen* screen = window->screen();
     const QImage shown = screen->grabWindow(window->winId(), 0, 0, window->width(), window->height())
                              .toImage()

@@ -27,6 +27,7 @@
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
 #include "fakes.h"
+#include "pagefixture.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;

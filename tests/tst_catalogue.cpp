@@ -9,8 +9,10 @@
 #include "app/catalogue/addresses.h"
 #include "app/catalogue/catalogue.h"
 #include "app/pagebuilder.h"
+#include "pages.h"
 
 using namespace zelvanor;
+using namespace zelvanor::testing;
 
 namespace {
 
@@ -73,7 +75,7 @@ private Q_SLOTS:
     void elementNamesAreUnique();
     void lookUpByPosition_data();
     void lookUpByPosition();
-    void lookUpByName();
+    void viewerImage();
     void lookAlikeLetters_data();
     void lookAlikeLetters();
     void linesKeepEmptyLastLine_data();
@@ -213,17 +215,8 @@ void TestCatalogue::lookUpByPosition()
     QCOMPARE(page ? ToQString(page->Name) : QString(), name);
 }
 
-void TestCatalogue::lookUpByName()
+void TestCatalogue::viewerImage()
 {
-    QCOMPARE(PageByName("TabSheet100"), PageAt(10));
-    QCOMPARE(PageByName("TabSheet9")->ListText, std::string_view("TK65600B-G"));
-    QCOMPARE(PageByName("TabSheet9")->TabCaption, std::string_view("TK65600B"));
-    QVERIFY(!PageByName("TabSheet11"));
-    QVERIFY(!PageByName(""));
-    QVERIFY(!PageByName("tabsheet1"));
-    QCOMPARE(PagePosition(nullptr), -1);
-    QCOMPARE(ElementByName("Label_wmr")->Caption, std::string_view("R173846209358"));
-    QVERIFY(!ElementByName("Label999"));
     QCOMPARE(ViewerImage().Name, std::string_view("Image1"));
     QCOMPARE(QRect(ViewerImage().Left, ViewerImage().Top, ViewerImage().Width, ViewerImage().Height),
              QRect(0, 0, 641, 361));

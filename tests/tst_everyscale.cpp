@@ -37,6 +37,7 @@
 #include "base/placement.h"
 #include "platform/application.h"
 #include "offscreen_screens.h"
+#include "pages.h"
 #include "toolkit/look/font.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/vectorpicture.h"
@@ -49,12 +50,12 @@
 #include "offscreen_screens.h"
 
 using namespace zelvanor;
+using zelvanor::testing::kTk65600b;
 
 Q_DECLARE_METATYPE(zelvanor::TScale)
 
 namespace {
 
-constexpr int kTk65600b = 8;  // the page whose blocks take input
 // How much of one line's height may be seen more or less than at 96 ppi:
 // less than one pixel row of a 13-pixel line.
 constexpr double kLineTolerance = 0.08;

@@ -19,8 +19,6 @@
 #include <vector>
 
 #include "app/Imgview.h"
-#include "app/startup.h"
-#include "fakes.h"
 #include "app/main.h"
 #include "app/startup.h"
 #include "platform/application.h"
@@ -29,26 +27,18 @@
 #include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
+#include "fakes.h"
+#include "pagefixture.h"
 
 using namespace zelvanor;
 using namespace zelvanor::testing;
 
 namespace {
 
-constexpr int kEmif10_1k = 2;  // TabSheet3, takes no input
-constexpr int kTk65600b = 8;   // TabSheet9
-constexpr int kEmif07 = 9;     // TabSheet10
-constexpr int kAbout = 10;     // TabSheet100
-
 const QString kMember = QStringLiteral("http://forum.example/forum/member.php?u=1");
 const QString kFaq = QStringLiteral("http://forum.example/forum/showthread.php?t=1");
 const QString kSms = QStringLiteral("http://sms2wmr.example/index/0-10");
 const QString kCopied = QStringLiteral("скопировано в буфер");
-
-QImage Grab(QWidget* widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // What the window shows of a widget on screen now, its pending repaints
 // done: with the offscreen platform, the window's backing store.
@@ -60,11 +50,6 @@ QImage OnScreen(QWidget* widget)
         ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
-}
-
-QColor Face()
-{
-    return QApplication::palette().color(QPalette::Button);
 }
 
 // The colour of the dots of a focus rectangle drawn over a background.
@@ -102,7 +87,7 @@ void RecordFocusNotice(QAccessibleEvent* event)
 
 }  // namespace
 
-class TestFocus : public QObject {
+class TestFocus : public QObject, public TPageFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -152,10 +137,6 @@ private:
             count > 0 ? Key(Qt::Key_Tab) : Key(Qt::Key_Backtab, Qt::ShiftModifier);
     }
 
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<TForm2> viewer_;
-    TFakeClipboard clipboard_;
-    TFakeOpener opener_;
     TRecordingPresenter presenter_;
 };
 
@@ -166,22 +147,17 @@ void TestFocus::initTestCase()
 
 void TestFocus::init()
 {
-    clipboard_ = TFakeClipboard();
-    opener_.Opened.clear();
     presenter_.Shown.clear();
     focusNotices.clear();
     SetErrorPresenter(&presenter_);
-    QVERIFY(OpenWindows(form_, viewer_, clipboard_, opener_));
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(Open());
     QCOMPARE(QApplication::focusWidget(), form_->ListBox1);
 }
 
 void TestFocus::cleanup()
 {
     SetAccessibleNoticeWatch(nullptr);
-    viewer_.reset();
-    form_.reset();
+    Close();
     SetErrorPresenter(nullptr);
 }
 

@@ -1,12 +1,10 @@
 // The hint rules without a window: the state machine's rules over scripts
-// of pointer movements, input and time, where a hint shows, how far below
-// a picture cursor's hot spot, and the one rule that brings a rectangle
-// into an area.
+// of pointer movements, input and time, where a hint shows, and how far
+// below a picture cursor's hot spot.
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
-#include "base/geometry.h"
 #include "base/hintmachine.h"
 #include "base/hintplacement.h"
 
@@ -81,7 +79,6 @@ QString StateName(THintState s)
 }  // namespace
 
 Q_DECLARE_METATYPE(TScript)
-Q_DECLARE_METATYPE(zelvanor::TClampEdges)
 
 class TestHintRules : public QObject {
     Q_OBJECT
@@ -98,8 +95,6 @@ private Q_SLOTS:
     void placement();
     void pointerDropOf_data();
     void pointerDropOf();
-    void clampInto_data();
-    void clampInto();
 };
 
 // ---------------------------------------------------------------------------
@@ -362,55 +357,6 @@ void TestHintRules::pointerDropOf()
     QFETCH(QPoint, hotSpot);
     QFETCH(int, drop);
     QCOMPARE(PointerDropOf(picture, hotSpot), drop);
-}
-
-// ---------------------------------------------------------------------------
-// Bringing a rectangle into an area
-
-void TestHintRules::clampInto_data()
-{
-    QTest::addColumn<QRect>("rect");
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<TClampEdges>("edges");
-    QTest::addColumn<QPoint>("corner");
-
-    const QRect area(100, 50, 800, 600);  // right edge 900, bottom edge 650
-    const QSize size(200, 100);
-    for (const TClampEdges edges : {TClampEdges::All, TClampEdges::RightAndBottom}) {
-        const char* const rule = edges == TClampEdges::All ? "all" : "right and bottom";
-        const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s: %s", rule, name); };
-        row("inside: stays") << QRect(QPoint(300, 200), size) << area << edges << QPoint(300, 200);
-        row("on every edge: stays") << QRect(100, 50, 800, 600) << area << edges << QPoint(100, 50);
-        row("past the right edge: left") << QRect(QPoint(750, 200), size) << area << edges << QPoint(700, 200);
-        row("past the bottom edge: up") << QRect(QPoint(300, 600), size) << area << edges << QPoint(300, 550);
-        row("past both: left and up") << QRect(QPoint(2000, 2000), size) << area << edges << QPoint(700, 550);
-        // Larger than the area: the left and top edges win.
-        row("wider: on the left edge") << QRect(300, 200, 1000, 100) << area << edges << QPoint(100, 200);
-        row("taller: on the top edge") << QRect(300, 200, 100, 900) << area << edges << QPoint(300, 50);
-        row("area at negative coordinates")
-            << QRect(QPoint(-100, -100), size) << QRect(-1280, -1024, 1280, 1024) << edges << QPoint(-200, -100);
-    }
-    // Only where the rule covers every edge is a rectangle lying left of
-    // or above the area moved onto it.
-    QTest::newRow("all: left of the area: right") << QRect(QPoint(-30, 200), size) << area << TClampEdges::All
-                                                 << QPoint(100, 200);
-    QTest::newRow("all: above the area: down") << QRect(QPoint(300, 10), size) << area << TClampEdges::All
-                                              << QPoint(300, 50);
-    QTest::newRow("right and bottom: left of the area: stays")
-        << QRect(QPoint(-30, 200), size) << area << TClampEdges::RightAndBottom << QPoint(-30, 200);
-    QTest::newRow("right and bottom: above the area: stays")
-        << QRect(QPoint(300, 10), size) << area << TClampEdges::RightAndBottom << QPoint(300, 10);
-}
-
-void TestHintRules::clampInto()
-{
-    QFETCH(QRect, rect);
-    QFETCH(QRect, area);
-    QFETCH(TClampEdges, edges);
-    QFETCH(QPoint, corner);
-    const QRect clamped = ClampInto(rect, area, edges);
-    QCOMPARE(clamped.topLeft(), corner);
-    QCOMPARE(clamped.size(), rect.size());
 }
 
 QTEST_APPLESS_MAIN(TestHintRules)

@@ -84,7 +84,6 @@ private Q_SLOTS:
     void decodeMatchesDjpeg_data();
     void decodeMatchesDjpeg();
     void sizeFromHeaderAlone();
-    void outputForDisplayDepth();
     void damagedFilesFail_data();
     void damagedFilesFail();
     void scrambledScansNeverCrash();
@@ -121,46 +120,31 @@ void TestJpeg::builtInFiles()
 void TestJpeg::decodeMatchesDjpeg_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("output");
-    for (const TBuiltInPicture& picture : kBuiltInPictures) {
-        const QByteArray name = QByteArray(picture.File).chopped(4);  // without ".jpg"
-        QTest::addRow("%s 24-bit", name.constData()) << picture.Resource() << int(TJpegOutput::Rgb24);
-        QTest::addRow("%s palette", name.constData()) << picture.Resource() << int(TJpegOutput::Palette236);
-    }
+    for (const TBuiltInPicture& picture : kBuiltInPictures)
+        QTest::newRow(QByteArray(picture.File).chopped(4).constData())  // without ".jpg"
+            << picture.Resource();
 }
 
 // Full size, floating-point inverse DCT and smooth upsampling give exactly
-// what libjpeg's own decoder gives with "-dct float"; the palette output is
-// its two-pass quantiser with Floyd-Steinberg dithering to 236 colours.
+// what libjpeg's own decoder gives with "-dct float".
 void TestJpeg::decodeMatchesDjpeg()
 {
     QFETCH(QString, path);
-    QFETCH(int, output);
-    const bool palette = TJpegOutput(output) == TJpegOutput::Palette236;
     const QByteArray data = Resource(path);
     QVERIFY(!data.isEmpty());
 
     QString error;
-    const QImage ours = DecodeJpeg(data, TJpegOutput(output), &error);
+    const QImage ours = DecodeJpeg(data, &error);
     QVERIFY2(!ours.isNull(), qPrintable(error));
-    QCOMPARE(ours.format(), palette ? QImage::Format_Indexed8 : QImage::Format_RGB888);
-    if (palette) {
-        QVERIFY(ours.colorCount() > 1);
-        QVERIFY(ours.colorCount() <= kJpegPaletteColours);
-    }
+    QCOMPARE(ours.format(), QImage::Format_RGB888);
 
-    QStringList options{QStringLiteral("-dct"), QStringLiteral("float")};
-    if (palette)
-        options << QStringLiteral("-colors") << QString::number(kJpegPaletteColours) << QStringLiteral("-dither")
-                << QStringLiteral("fs");
     QString problem;
-    const QImage reference = RunDjpeg(data, options, &problem);
+    const QImage reference = RunDjpeg(data, {QStringLiteral("-dct"), QStringLiteral("float")}, &problem);
     QVERIFY2(!reference.isNull(), qPrintable(problem));
 
-    const QImage mine = ours.convertToFormat(QImage::Format_RGB888);
-    QCOMPARE(mine.size(), reference.size());
-    for (int y = 0; y < mine.height(); ++y) {
-        if (std::memcmp(mine.constScanLine(y), reference.constScanLine(y), size_t(mine.width()) * 3) != 0)
+    QCOMPARE(ours.size(), reference.size());
+    for (int y = 0; y < ours.height(); ++y) {
+        if (std::memcmp(ours.constScanLine(y), reference.constScanLine(y), size_t(ours.width()) * 3) != 0)
             QFAIL(qPrintable(QStringLiteral("row %1 differs from djpeg's").arg(y)));
     }
 }
@@ -174,17 +158,8 @@ void TestJpeg::sizeFromHeaderAlone()
     const QByteArray header = Sample().left(scan);
     QCOMPARE(ReadJpegSize(header), SamplePicture().Size());
     QString error;
-    QVERIFY(DecodeJpeg(header, TJpegOutput::Rgb24, &error).isNull());
+    QVERIFY(DecodeJpeg(header, &error).isNull());
     QVERIFY(!error.isEmpty());
-}
-
-void TestJpeg::outputForDisplayDepth()
-{
-    QCOMPARE(JpegOutputForDepth(1), TJpegOutput::Palette236);
-    QCOMPARE(JpegOutputForDepth(8), TJpegOutput::Palette236);
-    QCOMPARE(JpegOutputForDepth(16), TJpegOutput::Rgb24);
-    QCOMPARE(JpegOutputForDepth(24), TJpegOutput::Rgb24);
-    QCOMPARE(JpegOutputForDepth(32), TJpegOutput::Rgb24);
 }
 
 void TestJpeg::damagedFilesFail_data()
@@ -231,8 +206,7 @@ void TestJpeg::damagedFilesFail_data()
     QTest::newRow("bad sampling factors") << sampling << false;
 }
 
-// Damaged files fail with a message, in both outputs, and never take the
-// process down.
+// Damaged files fail with a message and never take the process down.
 void TestJpeg::damagedFilesFail()
 {
     QFETCH(QByteArray, data);
@@ -243,12 +217,9 @@ void TestJpeg::damagedFilesFail()
     QCOMPARE(size.isValid(), headerReadable);
     QCOMPARE(sizeError.isEmpty(), headerReadable);
 
-    for (const TJpegOutput output : {TJpegOutput::Rgb24, TJpegOutput::Palette236}) {
-        QString error;
-        const QImage image = DecodeJpeg(data, output, &error);
-        QVERIFY(image.isNull());
-        QVERIFY(!error.isEmpty());
-    }
+    QString error;
+    QVERIFY(DecodeJpeg(data, &error).isNull());
+    QVERIFY(!error.isEmpty());
 }
 
 // Bytes of the scan overwritten here and there: libjpeg notices some and not
@@ -269,15 +240,13 @@ void TestJpeg::scrambledScansNeverCrash()
         QByteArray data = jpeg;
         for (int k = 0; k < 1 + round % 8; ++k)
             data[scan + qsizetype(next() % quint32(jpeg.size() - scan - 2))] = char(next() & 0xFF);
-        for (const TJpegOutput output : {TJpegOutput::Rgb24, TJpegOutput::Palette236}) {
-            QString error;
-            const QImage image = DecodeJpeg(data, output, &error);
-            if (image.isNull()) {
-                QVERIFY(!error.isEmpty());
-                ++failed;
-            } else {
-                QCOMPARE(image.size(), SamplePicture().Size());
-            }
+        QString error;
+        const QImage image = DecodeJpeg(data, &error);
+        if (image.isNull()) {
+            QVERIFY(!error.isEmpty());
+            ++failed;
+        } else {
+            QCOMPARE(image.size(), SamplePicture().Size());
         }
     }
     QVERIFY(failed > 0);
@@ -310,11 +279,9 @@ void TestJpeg::oversizedFrameRefused()
     data[sof + 7] = char(width >> 8);
     data[sof + 8] = char(width & 0xFF);
     QCOMPARE(ReadJpegSize(data), QSize(width, height));
-    for (const TJpegOutput output : {TJpegOutput::Rgb24, TJpegOutput::Palette236}) {
-        QString error;
-        QVERIFY(DecodeJpeg(data, output, &error).isNull());
-        QCOMPARE(error.contains(QStringLiteral("%1x%2 pixels is larger").arg(width).arg(height)), refused);
-    }
+    QString error;
+    QVERIFY(DecodeJpeg(data, &error).isNull());
+    QCOMPARE(error.contains(QStringLiteral("%1x%2 pixels is larger").arg(width).arg(height)), refused);
 }
 
 QTEST_GUILESS_MAIN(TestJpeg)

@@ -29,14 +29,11 @@ using namespace zelvanor;
 using zelvanor::testing::CountColour;
 using zelvanor::testing::Face;
 using zelvanor::testing::Grab;
+using zelvanor::testing::kAbout;
+using zelvanor::testing::PageByName;
+using zelvanor::testing::PagePosition;
 using zelvanor::testing::Pixel;
 using zelvanor::testing::TManualClock;
-
-namespace {
-
-constexpr int kAbout = 10;
-
-}  // namespace
 
 Q_DECLARE_METATYPE(QList<int>)
 Q_DECLARE_METATYPE(QList<unsigned>)

@@ -1,8 +1,11 @@
 // Long random sequences of user input over both windows. After every event
 // the invariants that must always hold are checked, and after every few
-// events, and at the end, each window shown is compared with a full repaint
-// of it. The seed is printed; ZELVANOR_MONKEY_SEED replays a run and
-// ZELVANOR_MONKEY_EVENTS sets its length.
+// events, after an event that showed a page for the first time, and at the
+// end, each window shown is compared with a full repaint of it. Pages are
+// left to be built as the user meets them, when first shown: nothing here
+// asks for a page that input has not reached. The seed is printed;
+// ZELVANOR_MONKEY_SEED replays a run and ZELVANOR_MONKEY_EVENTS sets its
+// length.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeySequence>
@@ -20,6 +23,7 @@
 #include "platform/application.h"
 #include "platform/services.h"
 #include "toolkit/widgets/listbox.h"
+#include "toolkit/widgets/page.h"
 #include "toolkit/widgets/pagecontrol.h"
 #include "toolkit/widgets/surface.h"
 #include "toolkit/widgets/textblock.h"
@@ -58,6 +62,8 @@ private Q_SLOTS:
 
 private:
     QString Step();
+    // The pages built so far, without building any.
+    int BuiltPages() const;
     void CheckInvariants(int n, int selectedBefore);
     void CheckRepaint(int n);
     QPoint RandomPoint(const QWidget* w);
@@ -92,6 +98,14 @@ void TestMonkey::randomInput()
     TRecordingPresenter presenter;
     SetErrorPresenter(&presenter);
     QVERIFY(OpenWindows(form_, viewer_, clipboard, opener));
+    // The list's type-ahead reads a clock that each event moves on by a
+    // time drawn from the seed, not the time the machine takes, so that a
+    // seed replays the same run on a loaded machine, under the sanitizers
+    // and on a quiet one. (Its own generator: the events stay those of
+    // the seed.)
+    TManualClock clock;
+    form_->SetTypeAheadClock(clock);
+    QRandomGenerator pace(seed ^ 0x5A17u);
 
     // Context menus and other popups run their own loops: close them.
     QTimer closer;
@@ -105,9 +119,13 @@ void TestMonkey::randomInput()
         // Now and then the clipboard cannot be opened.
         clipboard.Refuse = random_.bounded(4) == 0;
         const int before = form_->ListBox1->SelectedIndex();
+        const int builtBefore = BuiltPages();
+        clock.Advance(pace.bounded(1000));
         sinceGood_ << QStringLiteral("%1: %2").arg(n).arg(Step());
         CheckInvariants(n, before);
-        if (!QTest::currentTestFailed() && (n % kRepaintCheckEvery == kRepaintCheckEvery - 1 || n == events - 1))
+        const bool firstShown = BuiltPages() != builtBefore;
+        if (!QTest::currentTestFailed()
+            && (firstShown || n % kRepaintCheckEvery == kRepaintCheckEvery - 1 || n == events - 1))
             CheckRepaint(n);
         if (QTest::currentTestFailed()) {
             qWarning("failed after event %d of seed %u", n, seed);
@@ -235,18 +253,35 @@ QString TestMonkey::Step()
     return what;
 }
 
+int TestMonkey::BuiltPages() const
+{
+    int built = 0;
+    for (int i = 0; i < kPageCount; ++i)
+        built += qobject_cast<TPage*>(form_->PageControl1->Page(i))->Built();
+    return built;
+}
+
 void TestMonkey::CheckInvariants(int, int selectedBefore)
 {
     QCOMPARE(form_->PageControl1->Count(), kPageCount);
     QCOMPARE(form_->ListBox1->count(), kPageCount);
-    for (int i = 0; i < kPageCount; ++i)
-        QCOMPARE(form_->Page(i)->objectName().toStdString(), PageAt(i)->Name);
     const int selected = form_->ListBox1->SelectedIndex();
     if (selected != selectedBefore && selected >= 0)
         QCOMPARE(form_->PageControl1->ActiveIndex(), selected);
 
-    for (const TCataloguePage& page : Catalogue()) {
-        for (const TPageElement& e : page.Elements) {
+    // The page shown is built; a page not built yet has no elements. The
+    // elements of the built pages are where the catalogue puts them.
+    auto* active = qobject_cast<TPage*>(form_->PageControl1->ActivePage());
+    QVERIFY(active && active->Built());
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* page = qobject_cast<TPage*>(form_->PageControl1->Page(i));
+        QVERIFY(page);
+        QCOMPARE(page->objectName().toStdString(), PageAt(i)->Name);
+        if (!page->Built()) {
+            QVERIFY(page->children().isEmpty());
+            continue;
+        }
+        for (const TPageElement& e : PageAt(i)->Elements) {
             const QRect place(e.Left, e.Top, e.Width, e.Height);
             if (e.Kind == TElementKind::TextBlock) {
                 QWidget* widget = form_->ElementWidget(e.Name);

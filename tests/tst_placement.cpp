@@ -1,7 +1,8 @@
-// Both windows within reach on any screen: a window brought inside its
-// monitor's work area, the viewer's place as it is shown, the scale the
-// main window is built at where the screen's own would not fit it, and the
-// whole rule over a table of screens, monitors and resolutions.
+// Both windows within reach on any screen: the viewer's place as it is
+// shown, the scale the main window is built at where the screen's own
+// would not fit it, and the whole rule over a table of screens, monitors
+// and resolutions. (How a window is brought inside a work area is
+// tests/tst_geometry.cpp's.)
 #include <QTest>
 #include <cmath>
 #include <map>
@@ -65,8 +66,6 @@ class TestPlacement : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void fitIntoWorkArea_data();
-    void fitIntoWorkArea();
     void placeForShowing_data();
     void placeForShowing();
     void offsetOnScreen_data();
@@ -82,44 +81,6 @@ private Q_SLOTS:
     void everyScreenAndScale_data();
     void everyScreenAndScale();
 };
-
-void TestPlacement::fitIntoWorkArea_data()
-{
-    QTest::addColumn<QRect>("outer");
-    QTest::addColumn<QRect>("workArea");
-    QTest::addColumn<QPoint>("corner");
-    const QRect screen(0, 0, 1024, 768);
-    QTest::newRow("inside stays") << QRect(53, 173, 644, 388) << screen << QPoint(53, 173);
-    QTest::newRow("touching the edges stays") << QRect(380, 380, 644, 388) << screen << QPoint(380, 380);
-    QTest::newRow("past the right edge: left") << QRect(500, 100, 644, 388) << screen << QPoint(380, 100);
-    QTest::newRow("past the bottom edge: up") << QRect(100, 500, 644, 388) << screen << QPoint(100, 380);
-    QTest::newRow("past both") << QRect(900, 700, 644, 388) << screen << QPoint(380, 380);
-    // 640x480: the viewer at 96 ppi (frame 644x388) is wider than the
-    // screen; it ends at the left edge, its bottom on the screen's.
-    QTest::newRow("wider than the area: left edge") << QRect(53, 173, 644, 388) << QRect(0, 0, 640, 480)
-                                                    << QPoint(0, 92);
-    QTest::newRow("larger both ways: top-left corner") << QRect(200, 200, 900, 700) << QRect(0, 0, 640, 480)
-                                                       << QPoint(0, 0);
-    // A panel along the top: the work area starts lower; a window above it
-    // comes down onto its edge.
-    QTest::newRow("above the work area: down") << QRect(53, 10, 644, 388) << QRect(0, 30, 1024, 738)
-                                               << QPoint(53, 30);
-    // A second monitor to the right of the first.
-    QTest::newRow("second monitor") << QRect(1500, 400, 644, 388) << QRect(1024, 0, 800, 600)
-                                    << QPoint(1180, 212);
-    QTest::newRow("left of the area: right") << QRect(900, 0, 644, 388) << QRect(1024, 0, 800, 600)
-                                             << QPoint(1024, 0);
-}
-
-void TestPlacement::fitIntoWorkArea()
-{
-    QFETCH(QRect, outer);
-    QFETCH(QRect, workArea);
-    QFETCH(QPoint, corner);
-    const QRect fitted = FitIntoWorkArea(outer, workArea);
-    QCOMPARE(fitted.topLeft(), corner);
-    QCOMPARE(fitted.size(), outer.size());
-}
 
 void TestPlacement::placeForShowing_data()
 {

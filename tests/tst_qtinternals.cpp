@@ -66,7 +66,6 @@ class TestQtInternals : public QObject {
 private Q_SLOTS:
     void runtimeFolderNoticeIsRecognised();
     void initTestCase();
-    void unfocusedSelectionColours();
     void popupFocusOutDrawsTheSelectionUnfocused();
     void crispTextIn16BitImages();
 };
@@ -74,25 +73,6 @@ private Q_SLOTS:
 void TestQtInternals::initTestCase()
 {
     SetUpProgram(*qApp);
-}
-
-// An unfocused text box draws its selection in the colours set for it;
-// with the focus, in others.
-void TestQtInternals::unfocusedSelectionColours()
-{
-    TTwoTextBoxes boxes;
-    const QColor background(0x12, 0x80, 0x34), text(0xF0, 0x20, 0x20);
-    QPalette palette = boxes.edit->palette();
-    qtinternals::SetUnfocusedSelectionColours(palette, background, text);
-    boxes.edit->setPalette(palette);
-    QVERIFY(boxes.Show());
-    boxes.other->setFocus();
-    QVERIFY(!boxes.edit->hasFocus());
-    QVERIFY(PixelsOf(*boxes.edit, background) > 100);
-    QVERIFY(PixelsOf(*boxes.edit, text) > 10);
-    boxes.edit->setFocus();
-    QVERIFY(boxes.edit->hasFocus());
-    QCOMPARE(PixelsOf(*boxes.edit, background), 0);
 }
 
 // A plain text box that keeps the focus while a popup menu is open draws
@@ -104,7 +84,8 @@ void TestQtInternals::popupFocusOutDrawsTheSelectionUnfocused()
     const QColor focused(0x10, 0x20, 0xC0), unfocused(0x12, 0x80, 0x34);
     QPalette palette = boxes.edit->palette();
     palette.setColor(QPalette::Active, QPalette::Highlight, focused);
-    qtinternals::SetUnfocusedSelectionColours(palette, unfocused, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, unfocused);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
     boxes.edit->setPalette(palette);
     QVERIFY(boxes.Show());
     boxes.edit->setFocus();

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTranslator>
+#include <QWheelEvent>
 #include <QScopeGuard>
 #include <map>
 #include <memory>
@@ -79,11 +80,21 @@ private Q_SLOTS:
     void selectionLeavesNothingStale();
     void documentLinesSitOnTheClassicBaseline_data();
     void documentLinesSitOnTheClassicBaseline();
+    void dragPastTheEdgeLeavesNothingStale();
 
 private:
     // Memo42 on its page, its first line selected by a click into it, Home
     // and Shift+End.
     TTextBlock* SelectFirstLineOfMemo42();
+    // One notch of the mouse wheel over a text block (positive: up).
+    static void TurnWheel(TTextBlock* memo, int delta)
+    {
+        QWidget* viewport = memo->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, {}, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
 };
 
 // Every text block exists from start-up under its name, in its place. On a
@@ -587,39 +598,61 @@ void TestTextBlocks::selectionFillsWholeLines_data()
 {
     // How the selection is made: "all" (Ctrl+A), "keys" (a click at
     // `from`, then Shift with the keys in `keys`: d/u/l/r for the arrows,
-    // e for End), or "drag" (the left button from `from` to `to`).
+    // e for End; w turns the wheel a notch up), or "drag" (the left button
+    // from `from` to `to`). Points are at 96 ppi, scaled with the window.
+    QTest::addColumn<TScale>("scale");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("Select All over four lines") << kTk65600b << "Memo46" << "all" << QPoint() << QPoint() << "";
-    QTest::newRow("Shift+keys over three lines, partly") << kTk65600b << "Memo46" << "keys" << QPoint(100, 6)
-                                                          << QPoint() << "ddlll";
-    QTest::newRow("Shift+keys within a line") << kTk65600b << "Memo42" << "keys" << QPoint(30, 6) << QPoint()
-                                              << "rrrrrrrr";
-    QTest::newRow("Shift+keys scrolling the block") << kTk65600b << "Memo41" << "keys" << QPoint(200, 6)
-                                                    << QPoint() << "dde";
-    QTest::newRow("mouse across two lines") << kTk65600b << "Memo46" << "drag" << QPoint(60, 6) << QPoint(200, 19)
-                                            << "";
-    QTest::newRow("mouse within a line") << kEmif07 << "Memo47" << "drag" << QPoint(8, 6) << QPoint(40, 6) << "";
-    QTest::newRow("Select All over three lines, last partly hidden") << kEmif07 << "Memo50" << "all" << QPoint() << QPoint() << "";
+    for (const int ppi : {96, 144}) {
+        const TScale scale = ScaleFor(ppi, UiLineHeight);
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%d ppi: %s", ppi, name) << scale;
+        };
+        row("Select All over four lines") << kTk65600b << "Memo46" << "all" << QPoint() << QPoint() << "";
+        row("Shift+keys over three lines, partly") << kTk65600b << "Memo46" << "keys" << QPoint(100, 6)
+                                                    << QPoint() << "ddlll";
+        row("Shift+keys back over two lines") << kTk65600b << "Memo46" << "keys" << QPoint(100, 19) << QPoint()
+                                               << "ul";
+        row("Shift+keys within a line") << kTk65600b << "Memo42" << "keys" << QPoint(30, 6) << QPoint()
+                                        << "rrrrrrrr";
+        row("Shift+keys scrolling the block") << kTk65600b << "Memo41" << "keys" << QPoint(200, 6) << QPoint()
+                                              << "dde";
+        // The last line lies partly below the block's edge: its part in
+        // view is filled like any other.
+        row("Shift+keys to the end, wheel back up") << kTk65600b << "Memo41" << "keys" << QPoint(200, 6)
+                                                    << QPoint() << "ddew";
+        row("mouse across two lines") << kTk65600b << "Memo46" << "drag" << QPoint(60, 6) << QPoint(200, 19)
+                                      << "";
+        row("mouse within a line") << kEmif07 << "Memo47" << "drag" << QPoint(8, 6) << QPoint(40, 6) << "";
+        row("Select All over three lines, last partly hidden") << kEmif07 << "Memo50" << "all" << QPoint()
+                                                               << QPoint() << "";
+    }
 }
 
 // While the block has the focus, the selection fills each selected line
-// solidly from its top to the next line's top (13 pixels), from where the
-// selection starts to where it ends; the selected text shows in the
+// solidly from its top to the next line's top (one line pitch), from where
+// the selection starts to where it ends; the selected text shows in the
 // selection's text colour, and everything else is drawn as without a
 // selection.
 void TestTextBlocks::selectionFillsWholeLines()
 {
+    QFETCH(TScale, scale);
     QFETCH(int, page);
     QFETCH(QString, name);
     QFETCH(QString, how);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(QString, keys);
+    if (!scale.IsIdentity()) {
+        Close();
+        QVERIFY(Open(scale));
+    }
+    from = QPoint(scale(from.x()), scale(from.y()));
+    to = QPoint(scale(to.x()), scale(to.y()));
     ShowPage(page);
     TTextBlock* memo = Block(qPrintable(name));
     QVERIFY(memo);
@@ -631,8 +664,12 @@ void TestTextBlocks::selectionFillsWholeLines()
         QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, from));
         const std::map<QChar, Qt::Key> arrows = {{u'd', Qt::Key_Down}, {u'u', Qt::Key_Up}, {u'l', Qt::Key_Left},
                                                  {u'r', Qt::Key_Right}, {u'e', Qt::Key_End}};
-        for (QChar k : keys)
-            QTest::keyClick(memo, arrows.at(k), Qt::ShiftModifier);
+        for (QChar k : keys) {
+            if (k == u'w')
+                TurnWheel(memo, 120);
+            else
+                QTest::keyClick(memo, arrows.at(k), Qt::ShiftModifier);
+        }
     } else {
         QTest::mousePress(window, Qt::LeftButton, {}, InWindow(memo, from));
         QTest::mouseMove(window, InWindow(memo, (from + to) / 2));
@@ -659,7 +696,7 @@ void TestTextBlocks::selectionFillsWholeLines()
     const QColor fillText = QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
     const QColor ink = InkOf(ElementByName(memo->objectName().toStdString())->FontColor).Resolve();
     const int pitch = memo->LinePitch();
-    QCOMPARE(pitch, 13);
+    QCOMPARE(pitch, scale.LinePitch());
     const auto xOf = [&](int position) {
         QTextCursor at(memo->document());
         at.setPosition(position);
@@ -744,8 +781,8 @@ void TestTextBlocks::selectionFillsWholeLines()
 void TestTextBlocks::selectionLeavesNothingStale_data()
 {
     // A click into the block, then keys as the window gets them ("click"
-    // clicks into the block again, "away" activates the viewer, "back" the
-    // main window again).
+    // clicks into the block again, "wheel up" turns the wheel a notch over
+    // it, "away" activates the viewer, "back" the main window again).
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("steps");
@@ -762,6 +799,10 @@ void TestTextBlocks::selectionLeavesNothingStale_data()
         << QStringList{"Ctrl+A", "away", "back"};
     QTest::newRow("scrolled by the selection") << kTk65600b << "Memo41"
         << QStringList{"Ctrl+Home", "Shift+Down", "Shift+Down", "Shift+Up", "Shift+Up"};
+    // The selected line break at the end of the third line, moved by the
+    // wheel to where only the line's top rows are in view.
+    QTest::newRow("a selected line break scrolled half out of view") << kTk65600b << "Memo41"
+        << QStringList{"Ctrl+End", "Shift+Left", "wheel up"};
 }
 
 // However a selection grows, shrinks, goes or is hidden, what the window
@@ -781,6 +822,8 @@ void TestTextBlocks::selectionLeavesNothingStale()
     for (const QString& step : steps) {
         if (step == u"click") {
             QTest::mouseClick(window, Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+        } else if (step == u"wheel up") {
+            TurnWheel(memo, 120);
         } else if (step == u"away" || step == u"back") {
             QWidget* active = step == u"away" ? static_cast<QWidget*>(viewer_.get()) : form_.get();
             active->show();
@@ -793,6 +836,25 @@ void TestTextBlocks::selectionLeavesNothingStale()
         const std::optional<TStalePixels> stale = StalePixels(form_.get());
         QVERIFY2(!stale, qPrintable(QStringLiteral("after %1: %2").arg(step, stale ? stale->Describe() : QString())));
     }
+}
+
+// A selection dragged past a block's edge scrolls the block on a timer of
+// the text control's own while the button is held: every time the window
+// is looked at, it shows what a full repaint draws, once the repaints that
+// timer asked for are done.
+void TestTextBlocks::dragPastTheEdgeLeavesNothingStale()
+{
+    ShowPage(kTk65600b);
+    TTextBlock* memo = Block("Memo41");
+    QWindow* window = form_->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(memo, QPoint(30, 6)));
+    QTest::mouseMove(window, InWindow(memo, QPoint(30, 300)));
+    for (int look = 0; look < 20; ++look) {
+        QTest::qWait(5);
+        const std::optional<TStalePixels> stale = StalePixels(form_.get());
+        QVERIFY2(!stale, qPrintable(stale ? stale->Describe() : QString()));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(memo, QPoint(30, 300)));
 }
 
 QTEST_MAIN(TestTextBlocks)

@@ -55,7 +55,7 @@ QImage ShownAtScaleOne(const QString& resource)
 {
     const QByteArray data = Resource(resource);
     if (!resource.endsWith(QLatin1String(".ico")))
-        return DecodeJpeg(data, TJpegOutput::Rgb24).convertToFormat(QImage::Format_RGB32);
+        return DecodeJpeg(data).convertToFormat(QImage::Format_RGB32);
     const std::vector<TIconEntry> entries = ReadIconDirectory(data);
     const QImage icon = DecodeIconImage(data, entries[std::size_t(NearestIconEntry(entries))]);
     QImage out(icon.size(), QImage::Format_RGB32);

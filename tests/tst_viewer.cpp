@@ -2,7 +2,8 @@
 // (a visible viewer is left alone; a hidden one comes back in its kept
 // state, moved to the active window's monitor), closing that only hides,
 // the picture box that never moves, the background around it, hiding with
-// the minimised main window, and the scaling and monitor rules as tables.
+// the minimised main window, and the scaling rule as a table (which monitor
+// a window is on, and how it is moved over, are tests/tst_geometry.cpp's).
 //
 // The suite runs on the offscreen platform with two monitors side by side:
 // 0,0 1024x768 and 1024,0 800x600.
@@ -19,9 +20,7 @@
 #include "app/main.h"
 #include "app/pagebuilder.h"
 #include "app/startup.h"
-#include "base/monitors.h"
 #include "platform/application.h"
-#include "platform/qtinternals.h"
 #include "toolkit/look/colours.h"
 
 using namespace zelvanor;
@@ -30,6 +29,14 @@ namespace {
 
 const QRect kMonitor0(0, 0, 1024, 768);
 const QRect kMonitor1(1024, 0, 800, 600);
+
+// Whether the viewer asks the window system to show it without taking the
+// activation: the window property the program sets before each show
+// (qtinternals::SetShowWithoutActivating).
+bool ShowsWithoutActivating(const QWindow& window)
+{
+    return window.property("_q_showWithoutActivating").toBool();
+}
 
 // How the viewer is left before the button is clicked.
 enum class TSetUp {
@@ -70,10 +77,6 @@ private Q_SLOTS:
     void minimisingTheMainWindowHidesTheViewer();
     void buttonMovesViewerToTheActiveMonitor_data();
     void buttonMovesViewerToTheActiveMonitor();
-    void moveOntoMonitor_data();
-    void moveOntoMonitor();
-    void monitorIndexOf_data();
-    void monitorIndexOf();
     void scaledMetrics_data();
     void scaledMetrics();
 
@@ -265,7 +268,7 @@ void TestViewer::button()
     } else {
         // The offscreen platform activates every window it shows; what
         // reaches the window system is whether the window asks for it.
-        QCOMPARE(!qtinternals::ShowsWithoutActivating(*viewer_->windowHandle()), activated);
+        QCOMPARE(!ShowsWithoutActivating(*viewer_->windowHandle()), activated);
         if (activated)
             QVERIFY(QTest::qWaitForWindowActive(viewer_.get()));
     }
@@ -475,7 +478,7 @@ void TestViewer::minimisingTheMainWindowHidesTheViewer()
     // It comes back without asking for the activation (the offscreen
     // platform activates whatever it shows, so only the request is seen).
     if (shown && !leftMinimised)
-        QVERIFY(qtinternals::ShowsWithoutActivating(*viewer_->windowHandle()));
+        QVERIFY(ShowsWithoutActivating(*viewer_->windowHandle()));
 
     // Minimising the viewer itself leaves the main window alone.
     if (shown && state != Qt::WindowMinimized) {
@@ -533,71 +536,6 @@ void TestViewer::buttonMovesViewerToTheActiveMonitor()
     QVERIFY(viewer_->isVisible());
     QTRY_COMPARE(viewer_->frameGeometry().topLeft(), viewerAfter);
     QCOMPARE(viewer_->size(), size);
-}
-
-void TestViewer::moveOntoMonitor_data()
-{
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QRect>("from");
-    QTest::addColumn<QRect>("to");
-    QTest::addColumn<QRect>("expected");
-
-    const QRect left(0, 0, 1024, 768);
-    const QRect right(1024, 0, 800, 600);
-    const QRect above(-200, -1080, 1920, 1080);
-
-    QTest::newRow("offset kept") << QRect(53, 173, 646, 388) << left << right << QRect(1077, 173, 646, 388);
-    QTest::newRow("right edge on the monitor's edge") << QRect(300, 40, 646, 388) << left << right
-                                                      << QRect(1024 + 800 - 646, 40, 646, 388);
-    QTest::newRow("bottom edge on the monitor's edge") << QRect(10, 500, 646, 388) << left << right
-                                                       << QRect(1034, 600 - 388, 646, 388);
-    QTest::newRow("both edges") << QRect(700, 700, 646, 388) << left << right
-                                << QRect(1024 + 800 - 646, 600 - 388, 646, 388);
-    QTest::newRow("exactly fitting: not moved") << QRect(154, 212, 646, 388) << left << right
-                                                << QRect(1178, 212, 646, 388);
-    QTest::newRow("to a monitor above and left of the origin")
-        << QRect(53, 173, 646, 388) << left << above << QRect(-147, -907, 646, 388);
-    QTest::newRow("from a monitor at negative coordinates")
-        << QRect(-100, -1000, 646, 388) << above << left << QRect(100, 80, 646, 388);
-    QTest::newRow("partly off its monitor to the left: offset kept")
-        << QRect(-30, 100, 646, 388) << left << right << QRect(994, 100, 646, 388);
-    QTest::newRow("wider than the monitor: left edge on the monitor's left")
-        << QRect(100, 100, 900, 300) << left << right << QRect(1024, 100, 900, 300);
-    QTest::newRow("taller than the monitor: top edge on the monitor's top")
-        << QRect(100, 50, 500, 700) << left << right << QRect(1124, 0, 500, 700);
-}
-
-void TestViewer::moveOntoMonitor()
-{
-    QFETCH(QRect, window);
-    QFETCH(QRect, from);
-    QFETCH(QRect, to);
-    QFETCH(QRect, expected);
-    QCOMPARE(MoveOntoMonitor(window, from, to), expected);
-}
-
-void TestViewer::monitorIndexOf_data()
-{
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QList<QRect>>("monitors");
-    QTest::addColumn<int>("expected");
-
-    const QList<QRect> two{QRect(0, 0, 1024, 768), QRect(1024, 0, 800, 600)};
-    QTest::newRow("inside the first") << QRect(53, 173, 646, 388) << two << 0;
-    QTest::newRow("inside the second") << QRect(1100, 10, 300, 200) << two << 1;
-    QTest::newRow("straddling, more on the second") << QRect(900, 100, 400, 200) << two << 1;
-    QTest::newRow("straddling, more on the first") << QRect(800, 100, 400, 200) << two << 0;
-    QTest::newRow("off every monitor: the nearest") << QRect(1900, 700, 100, 100) << two << 1;
-    QTest::newRow("off every monitor, below the first") << QRect(100, 900, 100, 100) << two << 0;
-    QTest::newRow("no monitors") << QRect(0, 0, 10, 10) << QList<QRect>{} << -1;
-}
-
-void TestViewer::monitorIndexOf()
-{
-    QFETCH(QRect, window);
-    QFETCH(QList<QRect>, monitors);
-    QFETCH(int, expected);
-    QCOMPARE(MonitorIndexOf(window, std::span<const QRect>(monitors.data(), std::size_t(monitors.size()))), expected);
 }
 
 void TestViewer::scaledMetrics_data()

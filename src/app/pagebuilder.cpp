@@ -246,12 +246,4 @@ void BuildViewer(TSurface& viewer, const TScale& scale)
     BuildOnto(std::span(&ViewerImage(), 1), &viewer, {}, true, false, scale, index);
 }
 
-TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
-                 const TScale& scale)
-{
-    TPage* page = MakePage(record, parent);
-    BuildElements(record, *page, dispatch, scale);
-    return page;
-}
-
 }  // namespace zelvanor

@@ -93,7 +93,6 @@ public:
         const auto found = entries_.find(name);
         return found == entries_.end() ? nullptr : &found->second;
     }
-    bool Empty() const { return entries_.empty(); }
 
 private:
     // The names are the catalogue's, which lives as long as the program.
@@ -118,9 +117,5 @@ TElementIndex BuildElements(const TCataloguePage& record, TPage& page, const TCl
 // catalogue's viewer record, on the viewer's surface at the window's
 // scale, with the caption font and line pitch the pages' surfaces get.
 void BuildViewer(TSurface& viewer, const TScale& scale);
-
-// A page with every element on it, built at once.
-TPage* BuildPage(const TCataloguePage& record, const TClickDispatcher& dispatch, QWidget* parent,
-                 const TScale& scale = {});
 
 }  // namespace zelvanor

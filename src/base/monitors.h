@@ -14,12 +14,10 @@ namespace zelvanor {
 int MonitorIndexOf(const QRect& window, std::span<const QRect> monitors);
 
 // Moves a window from its monitor to another: its offset from the top-left
-// corner of its monitor is kept on the target monitor; then, where its
-// right or bottom edge would pass the target monitor's right or bottom
-// edge, it is moved left or up until that edge lies on the monitor's edge.
-// Moving left or up stops at the monitor's left or top edge, so that a
-// window larger than the monitor keeps its title bar on it. The size never
-// changes.
+// corner of its monitor is kept on the target monitor, and it is then
+// brought inside that monitor at the right and bottom edges only (ClampInto
+// with TClampEdges::RightAndBottom, base/geometry.h), so that a window
+// hanging off its monitor's left or top edge keeps that offset.
 QRect MoveOntoMonitor(const QRect& window, const QRect& fromMonitor, const QRect& toMonitor);
 
 }  // namespace zelvanor

@@ -35,12 +35,8 @@ inline constexpr QMargins kLargestFrame{48, 160, 48, 48};
 bool WindowsFit(const TScale& scale, double devicePixelRatio, std::span<const QSize> clientsAt96,
                 const QSize& workArea, const QMargins& frame);
 
-// A window brought inside a work area: its outer rectangle is moved left
-// and up just as far as needed for its right and bottom edges to lie in the
-// area, but never past the area's left or top edge (a window lying left of
-// or above the area is moved right or down onto that edge). A window
-// larger than the area so ends at the area's left or top edge, its title
-// bar on screen. The size never changes.
+// A window's outer rectangle brought inside a work area, at every edge
+// (ClampInto, base/geometry.h).
 QRect FitIntoWorkArea(const QRect& outer, const QRect& workArea);
 
 // A monitor: its whole area, and its work area (without the desktop's
@@ -55,8 +51,8 @@ struct TMonitor {
 // outer rectangles:
 // 1. on another monitor than the active window, it is moved onto the
 //    active window's monitor, keeping its offset from the monitor's
-//    top-left corner, and pulled left or up where it would pass that
-//    monitor's right or bottom edge (MoveOntoMonitor);
+//    top-left corner, and brought inside that monitor at its right and
+//    bottom edges (MoveOntoMonitor);
 // 2. then, unless it is to be shown maximised, it is brought inside the
 //    work area of the monitor it is on (FitIntoWorkArea).
 // Monitors are found by MonitorIndexOf; with none, nothing moves.

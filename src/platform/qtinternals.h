@@ -7,8 +7,6 @@
 // end-to-end suite where only a real X server does).
 #pragma once
 
-#include <QColor>
-#include <QPalette>
 #include <QtGlobal>
 #include <Qt>
 
@@ -28,14 +26,6 @@ namespace zelvanor::qtinternals {
 // viewer_along) and one closed minimised comes back unactivated
 // (test_minimised_viewer_stays_minimised).
 void SetShowWithoutActivating(QWindow& window, bool quiet);
-bool ShowsWithoutActivating(const QWindow& window);
-
-// The colours of an unfocused text box's selection. A QTextEdit without the
-// focus draws its selection in its palette's Inactive Highlight and
-// HighlightedText colours (QWidgetTextControl::getPaintContext,
-// src/widgets/widgets/qwidgettextcontrol.cpp, 6.4.2). Tripwire:
-// tst_qtinternals, unfocusedSelectionColours.
-void SetUnfocusedSelectionColours(QPalette& palette, const QColor& background, const QColor& text);
 
 // A tooltip window keeping its first native window. Qt's xcb platform adds
 // Qt::WindowStaysOnTopHint to every tooltip window and, when the window did
@@ -77,15 +67,6 @@ inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR 
 // (TDeepImageEffect). Tripwire: tst_desktop,
 // windowsThroughDeepImagesLookTheSame (whole windows and a repaint of part
 // of one, through the effect and directly).
-//
-// A text box's own drawing of its selection, redrawn. A QTextEdit with the
-// focus draws its selection by handing each block's QTextLayout::draw a
-// format range of the selection's background (QWidgetTextControl::paint
-// and QTextDocumentLayout::draw, src/widgets/widgets/qwidgettextcontrol.cpp
-// and src/gui/text/qtextdocumentlayout.cpp, 6.4.2); drawing the same range
-// with QTextLayout::draw into an image gives, pixel for pixel, where the
-// control's fill lies, so TTextBlock (toolkit/widgets/textblock.cpp) reads
-// on every paint where it ends on each line.
 //
 // A text box that loses the focus to its own context menu
 // (Qt::PopupFocusReason) would, if it passed the event on, mark the control

@@ -29,10 +29,6 @@ enum class THandler {
     Label_wmzClick,
 };
 
-// A handler's name as the page data spells it ("Label_wmrClick"); empty
-// for None.
-std::string_view HandlerName(THandler handler);
-
 // Whether a handler opens a web address (the About page's three links:
 // Label56Click, Label59Click, Label_sms2wmrClick); a caption that runs one
 // is a link.
@@ -99,16 +95,6 @@ std::span<const TCataloguePage> Catalogue();
 
 // The page at a list position, or none outside 0..10.
 const TCataloguePage* PageAt(int position);
-
-// The page with the given Name ("TabSheet1" ... "TabSheet100"), or none.
-const TCataloguePage* PageByName(std::string_view name);
-
-// The list position of a page record, or -1 for a record not in the catalogue.
-int PagePosition(const TCataloguePage* page);
-
-// An element of the main window by Name, searched through every page and
-// group box, or none.
-const TPageElement* ElementByName(std::string_view name);
 
 // The viewer window's one element, the circuit picture box.
 const TPageElement& ViewerImage();

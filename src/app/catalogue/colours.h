@@ -1,9 +1,9 @@
-// Named colours of the page data. The first four are fixed RGB values; the
-// rest are the desktop's system colours, resolved when something is drawn.
+// Named colours of the page data. clGreen, clMaroon, clLime and clBlue are
+// fixed RGB values (FixedRgb); the rest are the desktop's system colours,
+// resolved when something is drawn.
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 namespace zelvanor {
 
@@ -38,7 +38,5 @@ constexpr std::optional<TRgb> FixedRgb(TColour colour)
     default: return std::nullopt;
     }
 }
-
-std::string_view ColourName(TColour colour);
 
 }  // namespace zelvanor

@@ -3,8 +3,6 @@
 // client area; texts are reproduced exactly, trailing spaces included.
 #include "app/catalogue/catalogue.h"
 
-#include <algorithm>
-
 namespace zelvanor {
 namespace {
 
@@ -421,17 +419,6 @@ constexpr TPageElement kViewerImage = Picture(
     "к FB (B3), от FB резистор 33 Ом на землю; выходной конденсатор 1 мкФ; PGND (C3) и "
     "AGND (A1) на земле; ENABLE (A2) — вход; A3 (N/C) не подключён");
 
-const TPageElement* FindIn(std::span<const TPageElement> elements, std::string_view name)
-{
-    for (const TPageElement& e : elements) {
-        if (e.Name == name)
-            return &e;
-        if (const TPageElement* child = FindIn(e.Children, name))
-            return child;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::span<const TCataloguePage> Catalogue()
@@ -446,45 +433,9 @@ const TCataloguePage* PageAt(int position)
     return &kPages[position];
 }
 
-const TCataloguePage* PageByName(std::string_view name)
-{
-    auto it = std::ranges::find(kPages, name, &TCataloguePage::Name);
-    return it == std::end(kPages) ? nullptr : &*it;
-}
-
-int PagePosition(const TCataloguePage* page)
-{
-    for (int i = 0; i < kPageCount; ++i)
-        if (page == &kPages[i])
-            return i;
-    return -1;
-}
-
-const TPageElement* ElementByName(std::string_view name)
-{
-    for (const TCataloguePage& page : kPages)
-        if (const TPageElement* e = FindIn(page.Elements, name))
-            return e;
-    return nullptr;
-}
-
 const TPageElement& ViewerImage()
 {
     return kViewerImage;
-}
-
-std::string_view HandlerName(THandler handler)
-{
-    switch (handler) {
-    case THandler::None: return {};
-    case THandler::Button1Click: return "Button1Click";
-    case THandler::Label56Click: return "Label56Click";
-    case THandler::Label59Click: return "Label59Click";
-    case THandler::Label_sms2wmrClick: return "Label_sms2wmrClick";
-    case THandler::Label_wmrClick: return "Label_wmrClick";
-    case THandler::Label_wmzClick: return "Label_wmzClick";
-    }
-    return {};
 }
 
 bool OpensAddress(THandler handler)
@@ -499,25 +450,6 @@ bool OpensAddress(THandler handler)
     case THandler::Label_wmzClick: return false;
     }
     return false;
-}
-
-std::string_view ColourName(TColour colour)
-{
-    switch (colour) {
-    case clWindowText: return "clWindowText";
-    case clGreen: return "clGreen";
-    case clMaroon: return "clMaroon";
-    case clLime: return "clLime";
-    case clBlue: return "clBlue";
-    case clBtnFace: return "clBtnFace";
-    case clWindow: return "clWindow";
-    case clHotLight: return "clHotLight";
-    case clBtnHighlight: return "clBtnHighlight";
-    case clBtnShadow: return "clBtnShadow";
-    case clInfoBk: return "clInfoBk";
-    case clInfoText: return "clInfoText";
-    }
-    return {};
 }
 
 }  // namespace zelvanor

@@ -68,15 +68,14 @@ void SetUp(TDecompression& d)
 // holds no object with a destructor, so the jump out of libjpeg skips only C
 // frames and these. They are never inlined into a caller that holds C++
 // objects.
-[[gnu::noinline]] bool TrapStart(TDecompression& d, const unsigned char* data, unsigned long size,
-                                 const TJpegOutput* output)
+[[gnu::noinline]] bool TrapStart(TDecompression& d, const unsigned char* data, unsigned long size, bool decode)
 {
     if (setjmp(d.Trap.Jump) != 0)
         return false;
     jpeg_create_decompress(&d.Info);
     jpeg_mem_src(&d.Info, data, size);
     jpeg_read_header(&d.Info, TRUE);
-    if (!output)
+    if (!decode)
         return true;
     // A damaged header can claim up to 65500x65500 pixels; such a frame is
     // refused before anything is allocated for it.
@@ -92,17 +91,7 @@ void SetUp(TDecompression& d)
     d.Info.do_fancy_upsampling = TRUE;
     d.Info.do_block_smoothing = TRUE;
     d.Info.buffered_image = FALSE;
-    if (*output == TJpegOutput::Palette236) {
-        d.Info.quantize_colors = TRUE;
-        d.Info.two_pass_quantize = TRUE;
-        d.Info.dither_mode = JDITHER_FS;
-        d.Info.desired_number_of_colors = kJpegPaletteColours;
-        d.Info.colormap = nullptr;
-    } else {
-        d.Info.quantize_colors = FALSE;
-    }
-    // With the two-pass quantiser this reads the whole picture once to
-    // choose the colours.
+    d.Info.quantize_colors = FALSE;
     jpeg_start_decompress(&d.Info);
     return true;
 }
@@ -150,17 +139,12 @@ const unsigned char* BytesOf(QByteArrayView data)
 
 }  // namespace
 
-TJpegOutput JpegOutputForDepth(int depth)
-{
-    return depth > 0 && depth <= 8 ? TJpegOutput::Palette236 : TJpegOutput::Rgb24;
-}
-
 QSize ReadJpegSize(QByteArrayView data, QString* error)
 {
     TDecompression d{};
     SetUp(d);
     QSize size;
-    if (TrapStart(d, BytesOf(data), static_cast<unsigned long>(data.size()), nullptr))
+    if (TrapStart(d, BytesOf(data), static_cast<unsigned long>(data.size()), false))
         size = QSize(int(d.Info.image_width), int(d.Info.image_height));
     else
         SetError(error, MessageOf(d));
@@ -168,20 +152,18 @@ QSize ReadJpegSize(QByteArrayView data, QString* error)
     return size;
 }
 
-QImage DecodeJpeg(QByteArrayView data, TJpegOutput output, QString* error)
+QImage DecodeJpeg(QByteArrayView data, QString* error)
 {
     TDecompression d{};
     SetUp(d);
     QImage image;
-    if (!TrapStart(d, BytesOf(data), static_cast<unsigned long>(data.size()), &output)) {
+    if (!TrapStart(d, BytesOf(data), static_cast<unsigned long>(data.size()), true)) {
         SetError(error, MessageOf(d));
         jpeg_destroy_decompress(&d.Info);
         return {};
     }
 
-    const bool palette = d.Info.quantize_colors;
-    image = QImage(int(d.Info.output_width), int(d.Info.output_height),
-                   palette ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+    image = QImage(int(d.Info.output_width), int(d.Info.output_height), QImage::Format_RGB888);
     if (image.isNull()) {
         SetError(error, QStringLiteral("not enough memory for %1x%2 pixels")
                             .arg(d.Info.output_width)
@@ -189,13 +171,6 @@ QImage DecodeJpeg(QByteArrayView data, TJpegOutput output, QString* error)
         jpeg_destroy_decompress(&d.Info);
         return {};
     }
-    if (palette) {
-        QList<QRgb> colours(d.Info.actual_number_of_colors);
-        for (int i = 0; i < d.Info.actual_number_of_colors; ++i)
-            colours[i] = qRgb(d.Info.colormap[0][i], d.Info.colormap[1][i], d.Info.colormap[2][i]);
-        image.setColorTable(colours);
-    }
-
     if (!TrapReadRows(d, image.bits(), image.bytesPerLine())) {
         SetError(error, MessageOf(d));
         image = QImage();

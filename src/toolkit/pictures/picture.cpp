@@ -1,9 +1,7 @@
 #include "toolkit/pictures/picture.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QResource>
-#include <QScreen>
 #include <cmath>
 
 #include "base/logging.h"
@@ -11,15 +9,6 @@
 #include "toolkit/pictures/vectorpicture.h"
 
 namespace zelvanor {
-namespace {
-
-int DisplayDepth()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->depth() : 32;
-}
-
-}  // namespace
 
 bool IsIconFile(QStringView name)
 {
@@ -121,8 +110,7 @@ void TPicture::Fail(const QString& why)
 
 QImage TPicture::DecodeFile(QString* error) const
 {
-    return icon_ ? DecodeIconImage(encoded_, *iconEntry_, error)
-                 : DecodeJpeg(encoded_, JpegOutputForDepth(DisplayDepth()), error);
+    return icon_ ? DecodeIconImage(encoded_, *iconEntry_, error) : DecodeJpeg(encoded_, error);
 }
 
 void TPicture::EnsureDecoded()

@@ -2,9 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QBitmap>
 #include <QFocusEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMimeData>
@@ -17,7 +15,7 @@
 #include <QTextLayout>
 #include <QtMath>
 
-#include "platform/qtinternals.h"
+#include "toolkit/look/font.h"
 
 namespace zelvanor {
 
@@ -72,135 +70,184 @@ void TTextBlock::SnapToLine(int value)
 
 void TTextBlock::ApplyColours()
 {
+    // The block is drawn in the button face colour. The text control draws
+    // no selection fill of its own (a transparent one, whether it has the
+    // focus or not); the block fills the selected lines itself (paintEvent)
+    // while it has the focus. The control draws the selected letters in the
+    // selection's text colour then, and in the block's text colour while
+    // the selection is not shown.
     const QColor face = ColourOf(QPalette::Button);
     const QColor text = colour_.Resolve();
-    if (palette().color(QPalette::Base) == face && palette().color(QPalette::Text) == text &&
-        palette().color(QPalette::Active, QPalette::Highlight) == QColor(Qt::transparent))
-        return;
-    // The block is drawn in the button face colour. Its selection shows in
-    // the desktop's selection colours only while it has the focus: without
-    // the focus the text control draws the selection in the inactive
-    // colours, which are made the block's own. With the focus the block
-    // fills the selected lines itself (paintEvent): the control's own fill
-    // is made transparent.
+    const QColor selectedText = selectionShown_ ? SelectedTextColour() : text;
     QPalette pal = palette();
     pal.setColor(QPalette::Base, face);
     pal.setColor(QPalette::Window, face);
     pal.setColor(QPalette::Text, text);
-    qtinternals::SetUnfocusedSelectionColours(pal, face, text);
-    pal.setColor(QPalette::Active, QPalette::Highlight, Qt::transparent);
-    setPalette(pal);
+    pal.setColor(QPalette::Highlight, Qt::transparent);
+    pal.setColor(QPalette::HighlightedText, selectedText);
+    // Setting the palette changes it again, which then finds nothing to do.
+    if (pal != palette())
+        setPalette(pal);
 }
 
 void TTextBlock::changeEvent(QEvent* event)
 {
-    // The block's colours follow a new desktop palette at once. Setting
-    // them changes the palette again, which then finds nothing to do.
+    // The block's colours follow a new desktop palette at once.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         ApplyColours();
     QTextEdit::changeEvent(event);
 }
 
+// The selection is drawn in three steps: the block fills the selected
+// lines, the text control draws the text over them (the selected letters,
+// where it takes them to lie, in the selection's text colour, and the
+// caret), and the block then draws the selected text again over the whole
+// fill, fill colour first, but for the caret.
 void TTextBlock::paintEvent(QPaintEvent* event)
 {
-    const TSelectionFill fill = SelectionFill();
+    const QRegion fill = SelectionFill() & event->rect();
     {
         QPainter painter(viewport());
         painter.fillRect(event->rect(), ColourOf(QPalette::Button));
-        const QRegion lines = fill.Lines & event->rect();
-        if (!lines.isEmpty()) {
-            painter.setClipRegion(lines);
-            painter.fillRect(lines.boundingRect(), SelectionColour());
+        if (!fill.isEmpty()) {
+            painter.setClipRegion(fill);
+            painter.fillRect(fill.boundingRect(), SelectionColour());
         }
     }
     QTextEdit::paintEvent(event);
-    DrawSelectedText(fill.Uncovered & event->rect());
+    DrawOverhangs(QRegion(event->rect()) - fill);
+    DrawSelectedText(fill - cursorRect());
 }
 
+// A text layout that draws a selection, shown or not, draws the rest of
+// its text only within its lines: the parts of letters that reach out of
+// them (the breve of "й" above a paragraph's first line, at 144 ppi) would
+// go while a selection touches the paragraph. They are drawn again here.
+void TTextBlock::DrawOverhangs(const QRegion& region)
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || region.isEmpty())
+        return;
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QPainter painter(viewport());
+    painter.setPen(colour_.Resolve());
+    for (QTextBlock block = document()->findBlock(cursor.selectionStart());
+         block.isValid() && block.position() < cursor.selectionEnd(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        // The pixels whose centres lie within the lines.
+        const QRectF box = layout->boundingRect().translated(layout->position() - scroll);
+        const QRect lines(QPoint(qRound(box.left()), qRound(box.top())),
+                          QPoint(viewport()->width(), qRound(box.bottom()) - 1));
+        const QRegion outside = region - QRegion(lines);
+        if (outside.isEmpty())
+            continue;
+        painter.setClipRegion(outside);
+        layout->draw(&painter, -scroll);
+    }
+}
+
+namespace {
+
+// How many characters of a line the layout counts as its letters: all but
+// the white space at the end of a line that breaks there, which lies past
+// the line's text (where its width ends).
+int LettersOf(const QTextLine& line, const QString& text)
+{
+    const qreal end = line.naturalTextRect().right();
+    int letters = line.textLength();
+    while (letters > 0) {
+        const int at = line.textStart() + letters - 1;
+        const QChar c = text.at(at);
+        if (!c.isSpace() || c.decompositionTag() == QChar::NoBreak || line.cursorToX(at) < end)
+            break;
+        --letters;
+    }
+    return letters;
+}
+
+// Pixel columns covered by a span [left, right) of the text's x axis.
+QPair<int, int> Columns(qreal left, qreal right)
+{
+    return {qRound(left), qRound(right)};
+}
+
+}  // namespace
+
 // The selection fills each selected line from its top to the next line's
-// top, as far across as the text control takes it (the selected letters,
-// and a short mark for a selected line break). The control fills only the
-// height of the font's letters (at 96 pixels per inch from two pixels
-// below the line's top to one row into the next line) and draws the selected text in the selection's text
-// colour within that fill; the block fills whole lines under the text and
-// draws the selected text again where the control's fill does not reach.
-// How far across each line the control takes the selection is read from
-// its own drawing of the selection, redrawn here as the control draws it
-// (a Qt internal, listed in qtinternals.h).
-TTextBlock::TSelectionFill TTextBlock::SelectionFill() const
+// top, and across, on each line, the selected letters up to the end of the
+// line's text, and, on a block's last line where the selection runs on
+// into the next block, a mark for the line break, a quarter of the
+// line's height wide; every line the selection touches with none of its
+// letters (a selection starting or ending just at its edge) is left out.
+// The columns are those the text layout gives the selected letters.
+QRegion TTextBlock::SelectionFill() const
 {
     const QTextCursor cursor = textCursor();
     if (!selectionShown_ || !cursor.hasSelection())
         return {};
-    const QSize size = viewport()->size();
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int height = viewport()->height();
     const int ascent = LineMetricsOf(font()).Ascent;
-
-    // The control's fill, drawn as it draws it: opaque where it fills.
-    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    QList<QTextBlock> selected;
-    {
-        QPainter painter(&drawn);
-        painter.translate(-scroll);
-        painter.setPen(Qt::transparent);
-        for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid();
-             block = block.next()) {
-            const int start = cursor.selectionStart() - block.position();
-            const int end = cursor.selectionEnd() - block.position();
-            if (end <= 0)
-                break;
-            if (start >= block.length())
-                continue;
-            QTextLayout::FormatRange range;
-            range.start = start;
-            range.length = end - start;
-            range.format.setBackground(Qt::black);
-            range.format.setForeground(QBrush(Qt::NoBrush));
-            block.layout()->draw(&painter, QPointF(), {range});
-            selected << block;
-        }
-    }
-
-    // Each line of a selected block: the columns filled across the middle
-    // of the control's fill, over the line's full height.
-    TSelectionFill fill;
-    for (const QTextBlock& block : selected) {
+    QRegion fill;
+    for (QTextBlock block = document()->findBlock(cursor.selectionStart());
+         block.isValid() && block.position() < cursor.selectionEnd(); block = block.next()) {
+        // The selection in the block's own positions.
+        const int start = cursor.selectionStart() - block.position();
+        const int end = cursor.selectionEnd() - block.position();
         const QTextLayout* layout = block.layout();
+        const QPointF origin = layout->position() - scroll;
+        const QString text = block.text();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            const qreal top = layout->position().y() + line.y() - scroll.y();
-            const int middle = qFloor(top + line.height() / 2);
-            const int lineTop = qRound(top + line.ascent()) - ascent;
-            if (middle < 0 || middle >= size.height() || lineTop + pitch_ <= 0 || lineTop >= size.height())
+            const int top = qRound(origin.y() + line.y() + line.ascent()) - ascent;
+            if (top + pitch_ <= 0 || top >= height)
                 continue;
-            const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(middle));
-            for (int x = 0; x < size.width();) {
-                if (qAlpha(row[x]) == 0) {
-                    ++x;
-                    continue;
+            const bool last = i == layout->lineCount() - 1;
+            const int from = line.textStart();
+            const int letters = LettersOf(line, text);
+            // The line break after a block's last line belongs to it.
+            const int reach = letters + (last ? 1 : 0);
+            if (from > end || from + reach <= start)
+                continue;
+            const QRectF box = line.naturalTextRect().translated(origin.x(), 0);
+            const bool endsHere = end < from + reach;
+            const auto add = [&](QPair<int, int> columns) {
+                if (columns.second > columns.first)
+                    fill += QRect(columns.first, top, columns.second - columns.first, pitch_);
+            };
+            if (letters > 0 && (from <= start || endsHere)) {
+                const int first = qMax(start, from);
+                const int after = qMin(end, from + line.textLength());
+                if (first < after) {
+                    const qreal left = qMax(box.left(), origin.x() + line.cursorToX(first));
+                    const qreal right = qMin(box.right(), origin.x() + line.cursorToX(after));
+                    if (right > left)
+                        add({qFloor(left), qCeil(right)});
                 }
-                const int from = x;
-                while (x < size.width() && qAlpha(row[x]) != 0)
-                    ++x;
-                fill.Lines += QRect(from, lineTop, x - from, pitch_);
+            } else {
+                add(Columns(box.left(), box.right()));
             }
+            if (last && !endsHere)
+                add(Columns(box.right(), box.right() + box.height() / 4));
         }
     }
-    if (!fill.Lines.isEmpty())
-        fill.Uncovered = fill.Lines - QRegion(QBitmap::fromImage(drawn.createAlphaMask()));
     return fill;
 }
 
-// The desktop's selection colour (the block's own palette holds a
-// transparent one for the text control).
+// The desktop's selection colours (the block's own palette holds a
+// transparent fill for the text control).
 QColor TTextBlock::SelectionColour() const
 {
     return QApplication::palette(this).color(QPalette::Active, QPalette::Highlight);
 }
 
-// The selected text where the control's fill does not reach: the fill
-// colour, then the text in the selection's text colour.
+QColor TTextBlock::SelectedTextColour() const
+{
+    return QApplication::palette(this).color(QPalette::Active, QPalette::HighlightedText);
+}
+
+// The selected text over the fill: the fill colour, then the text in the
+// selection's text colour.
 void TTextBlock::DrawSelectedText(const QRegion& region)
 {
     if (region.isEmpty())
@@ -208,7 +255,7 @@ void TTextBlock::DrawSelectedText(const QRegion& region)
     QPainter painter(viewport());
     painter.setClipRegion(region);
     painter.fillRect(region.boundingRect(), SelectionColour());
-    painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    painter.setPen(SelectedTextColour());
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const QRectF clip = region.boundingRect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -218,11 +265,11 @@ void TTextBlock::DrawSelectedText(const QRegion& region)
     }
 }
 
-// The text control repaints only the height of the font's letters where a
-// selection comes, goes, grows or shrinks, while the block fills whole lines
-// and reads how far across from the control's drawing: the block repaints
-// all of its lines whenever the selection shown changes. A block is a few
-// lines high: repainting all of it costs little.
+// The block fills whole lines where the text control repaints only the
+// height of the font's letters as a selection comes, goes, grows or
+// shrinks: the block repaints all of its lines whenever the selection
+// shown changes. A block is a few lines high: repainting all of it costs
+// little.
 void TTextBlock::RepaintSelection()
 {
     viewport()->update();
@@ -262,6 +309,7 @@ void TTextBlock::focusInEvent(QFocusEvent* event)
     if (!selectionShown_ && textCursor().hasSelection())
         RepaintSelection();
     selectionShown_ = true;
+    ApplyColours();
     QTextEdit::focusInEvent(event);
 }
 
@@ -277,6 +325,7 @@ void TTextBlock::focusOutEvent(QFocusEvent* event)
     if (selectionShown_ && textCursor().hasSelection())
         RepaintSelection();
     selectionShown_ = false;
+    ApplyColours();
     QTextEdit::focusOutEvent(event);
 }
 

@@ -41,17 +41,13 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    // Where the selection fills whole lines, in viewport coordinates: all
-    // of it, and the part the text control leaves to the block.
-    struct TSelectionFill {
-        QRegion Lines;
-        QRegion Uncovered;
-    };
-
     void ApplyColours();
     void SnapToLine(int value);
-    TSelectionFill SelectionFill() const;
+    // Where the selection fills whole lines, in viewport coordinates.
+    QRegion SelectionFill() const;
     QColor SelectionColour() const;
+    QColor SelectedTextColour() const;
+    void DrawOverhangs(const QRegion& region);
     void DrawSelectedText(const QRegion& region);
     void RepaintSelection();
 
