@@ -111,6 +111,9 @@ git -C "$root$clone" checkout --quiet --detach "$commit"
 echo "test-debian13: running $* on Debian 13..." >&2
 start=$(seconds)
 status=0
-in_root sh -c 'cd "$0" && exec "$@"' "$clone" "$@" || status=$?
+# Waited for in the background, so that a signal ends the wait at once (and
+# the exit undoes the mounts) instead of waiting for the command.
+in_root sh -c 'cd "$0" && exec "$@"' "$clone" "$@" &
+wait $! || status=$?
 echo "test-debian13: $* ended with status $status after $(took "$start")" >&2
 exit "$status"
