@@ -6,7 +6,7 @@
 #   scripts/test-debian13.sh [COMMAND [ARGUMENT...]]
 #
 # COMMAND (default scripts/test.sh) runs in the clone's folder, as root.
-# Needs root, debootstrap and the network.
+# Needs root and the network; installs debootstrap where it is missing.
 #
 # The root is made once with `debootstrap --variant=minbase trixie` (in
 # about a minute) and kept, with the packages the test command installs
@@ -24,8 +24,9 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 if ! command -v debootstrap >/dev/null 2>&1; then
-    echo "test-debian13: debootstrap not found; install the Debian package debootstrap" >&2
-    exit 1
+    echo "test-debian13: installing debootstrap..." >&2
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
 fi
 
 root=${ZELVANOR_DEBIAN13_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/zelvanor/debian13}
