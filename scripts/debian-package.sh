@@ -8,6 +8,12 @@
 #   debian-package.sh clang-runtime   the runtime libraries of the release's
 #                                     clang (libclang-rt-14-dev on Debian 12,
 #                                     libclang-rt-19-dev on Debian 13)
+#   debian-package.sh kwin-shortcuts  what gives kwin_x11 its keyboard
+#                                     shortcuts (Alt+Tab, Alt+F4): the daemon
+#                                     kglobalacceld where the release has it
+#                                     (Debian 13, only recommended by kwin);
+#                                     nothing (an empty line) where kwin has
+#                                     them built in (Debian 12)
 #
 # What is installed decides first (the package that holds the plugin, the
 # clang that is there), then what apt would install. setup.sh installs by
@@ -52,8 +58,17 @@ clang-runtime)
     [ -n "$major" ] || exit 1
     echo "libclang-rt-$major-dev"
     ;;
+kwin-shortcuts)
+    if known kglobalacceld; then
+        echo kglobalacceld
+    elif known kwin-x11; then
+        echo
+    else
+        exit 1
+    fi
+    ;;
 *)
-    echo "usage: $0 svg-plugin|clang-runtime" >&2
+    echo "usage: $0 svg-plugin|clang-runtime|kwin-shortcuts" >&2
     exit 2
     ;;
 esac

@@ -44,7 +44,8 @@ dpkg-dev file"
         # libjpeg's decoder to compare with; the end-to-end suite's X server,
         # window managers, tools and Wayland compositor; the accessibility
         # bus and its bindings; Qt's translations; the packaging validators;
-        # the fuzzer's compiler and runtime; memcheck; the benchmarks.
+        # the fuzzer's compiler and runtime; memcheck; the benchmarks; kwin's
+        # shortcuts where they are a package of their own.
         list="$list
 libjpeg-turbo-progs
 xvfb xauth openbox mutter kwin-x11 kwin-style-breeze xfwm4 xdotool xclip x11-utils x11-xserver-utils wmctrl
@@ -53,9 +54,10 @@ at-spi2-core python3-gi gir1.2-atspi-2.0 qt6-translations-l10n
 desktop-file-utils appstream
 clang valgrind libbenchmark-dev"
         release_name clang-runtime
+        release_name kwin-shortcuts
     fi
 }
-release_name() {  # release_name THING: adds the release's name for THING to $list
+release_name() {  # release_name THING: adds the release's name for THING (if any) to $list
     if name=$(sh "$here/debian-package.sh" "$1"); then
         list="$list $name"
     else

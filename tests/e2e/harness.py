@@ -472,8 +472,17 @@ class Desktop:
         return r.stdout.split() if r.returncode == 0 else []
 
     def visible_windows(self, name):
-        r = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], check=False)
-        return [int(w) for w in r.stdout.split()]
+        return self.program_windows(name)
+
+    def program_windows(self, name, visible=True):
+        """The program's windows titled name, shown ones only unless visible
+        is False. Only the program's: since GNOME 44, mutter's frames are
+        windows of a client of its own that carry the framed window's
+        title."""
+        r = self.run(["xdotool", "search", *(["--onlyvisible"] if visible else []), "--name", f"^{name}$"],
+                     check=False)
+        return [int(w) for w in r.stdout.split()
+                if '"zelvanor"' in self.run(["xprop", "-id", w, "WM_CLASS"], check=False).stdout]
 
     def active_window(self):
         r = self.run(["xdotool", "getactivewindow"], check=False)
