@@ -112,7 +112,7 @@ void BM_DecodeLibjpeg(benchmark::State& state)
     }
     for (auto _ : state) {
         for (const QByteArray& file : files) {
-            const TRawPicture picture = DecodeRaw(file);
+            TRawPicture picture = DecodeRaw(file);
             benchmark::DoNotOptimize(picture.Pixels);
             std::free(picture.Pixels);
         }

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Builds the picture fuzzer with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) and runs it for the given number of seconds
-# (default 60), seeded with the built-in pictures and icons.
+# UndefinedBehaviorSanitizer) by the fuzz preset, in build-fuzz/ unless
+# ZELVANOR_FUZZ_BUILD names another folder, and runs it for the given
+# number of seconds (default 60), seeded with the built-in pictures and
+# icons.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${ZELVANOR_FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZELVANOR_FUZZ=ON -DBUILD_TESTING=OFF -DZELVANOR_BENCHMARKS=OFF >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target fuzz_picture
 corpus="$build/fuzz-corpus"
 mkdir -p "$corpus"

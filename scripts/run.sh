@@ -1,12 +1,12 @@
 #!/bin/sh
-# Sets up, builds and starts ZelvanoR.
+# Sets up, builds and starts ZelvanoR: installs what building and running
+# need (scripts/setup.sh run), configures build/ by the default preset
+# (CMakePresets.json) and builds the program only.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-. scripts/cmake-options.sh
+scripts/setup.sh run
 echo "run: configuring the build (build/)..." >&2
-# shellcheck disable=SC2086
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $ZELVANOR_CMAKE_OPTIONS >/dev/null
+cmake --preset default >/dev/null
 echo "run: building the program..." >&2
-cmake --build build --target zelvanor
+cmake --build --preset default --target zelvanor
 exec build/zelvanor

@@ -82,7 +82,7 @@ double MeanDifference(const QImage& a, const QImage& b)
 // How sharp the edges of lines and letters are: the mean of the largest 2 %
 // of the grey steps between neighbouring pixels. A crisp edge steps from
 // ink to paper in one pixel; an enlarged picture spreads the step over
-// several, so its largest steps are smaller.
+// several, so its largest steps are smaller. 0 for an empty image.
 double EdgeContrast(const QImage& image)
 {
     std::vector<int> steps;
@@ -95,6 +95,8 @@ double EdgeContrast(const QImage& image)
                 steps.push_back(std::abs(grey - qGray(image.pixel(x, y - 1))));
         }
     }
+    if (steps.empty())
+        return 0;
     const std::size_t top = std::max<std::size_t>(1, steps.size() / 50);
     std::partial_sort(steps.begin(), steps.begin() + qsizetype(top), steps.end(), std::greater<int>());
     return std::accumulate(steps.begin(), steps.begin() + qsizetype(top), 0.0) / double(top);
@@ -177,7 +179,9 @@ void TestVectorPicture::sameDrawingAsAtScaleOne()
 {
     QFETCH(QString, resource);
     const QImage shown = ShownAtScaleOne(resource);
-    const QImage drawn = Drawn(resource, 1.0);
+    QString error;
+    const QImage drawn = Drawn(resource, 1.0, &error);
+    QVERIFY2(!drawn.isNull(), qPrintable(error));
     QCOMPARE(drawn.size(), shown.size());
     const double own = MeanDifference(drawn, shown);
     QVERIFY2(own < 4.0, qPrintable(QStringLiteral("mean difference %1").arg(own)));
@@ -210,7 +214,9 @@ void TestVectorPicture::crisperThanTheJpegEnlarged()
 {
     QFETCH(QString, resource);
     QFETCH(double, scale);
-    const QImage drawn = Drawn(resource, scale);
+    QString error;
+    const QImage drawn = Drawn(resource, scale, &error);
+    QVERIFY2(!drawn.isNull(), qPrintable(error));
     const QImage enlarged =
         ShownAtScaleOne(resource).scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double crisp = EdgeContrast(drawn), soft = EdgeContrast(enlarged);

@@ -4,6 +4,7 @@ run them), with xdotool for input, xwininfo/xprop for window facts, xclip for
 the clipboard and ImageMagick's import for screenshots."""
 
 import ctypes
+import glob
 import hashlib
 import os
 import re
@@ -186,11 +187,15 @@ def _xlibs():
 # kwin_x11's global shortcuts (Alt+Tab among them) come from kglobalaccel5,
 # xfwm4's key bindings from its settings daemon, both started through the
 # bus; xfwm4's is started before xfwm4 itself: started on xfwm4's demand, it
-# makes xfwm4 reload its theme a dozen times, 3-6 s.
+# makes xfwm4 reload its theme a dozen times, 3-6 s. Plasma 6 (Debian 13)
+# starts kwin's shortcut daemon, kglobalacceld, with the session instead of
+# through the bus: a daemon so named is started on the bus before the window
+# manager where it is installed.
 WINDOW_MANAGERS = {
     "openbox": {"command": ["openbox"], "bus": False, "env": {}},
     "mutter": {"command": ["mutter", "--x11", "--replace"], "bus": True, "env": {}},
-    "kwin_x11": {"command": ["kwin_x11"], "bus": True, "env": {"KWIN_COMPOSE": "N"}},
+    "kwin_x11": {"command": ["kwin_x11"], "bus": True, "env": {"KWIN_COMPOSE": "N"},
+                 "daemons": [("kglobalacceld", "org.kde.kglobalaccel")]},
     "xfwm4": {"command": ["xfwm4", "--compositor=off"], "bus": True, "env": {"NO_AT_BRIDGE": "1"},
               "services": ["org.xfce.Xfconf"]},
 }
@@ -289,6 +294,8 @@ class Desktop:
             self.run(["dbus-send", "--session", "--print-reply", f"--dest={service}", "/",
                       "org.freedesktop.DBus.Peer.Ping"])
         self.wm_log = tempfile.TemporaryFile("w+")
+        for daemon, name in setup.get("daemons", []):
+            self._start_daemon(daemon, name)
         # In a session of its own, so that whatever it starts ends with it.
         self.wm_proc = subprocess.Popen(setup["command"], env=self.env(setup["env"]), stdin=subprocess.DEVNULL,
                                         stdout=self.wm_log, stderr=subprocess.STDOUT, start_new_session=True)
@@ -311,6 +318,20 @@ class Desktop:
         if not self.bus.stdout.readline().startswith("unix:"):
             raise RuntimeError("dbus-daemon did not start")
         self.bus.stdout.close()
+
+    def _start_daemon(self, daemon, name):
+        """Starts a daemon found on PATH or among the libraries' programs
+        (it ends with the desktop) and waits until it owns its name on the
+        bus; nothing where it is not installed."""
+        found = shutil.which(daemon) or next(iter(sorted(glob.glob(f"/usr/lib/*/libexec/{daemon}"))), None)
+        if not found:
+            return
+        self.procs.append(subprocess.Popen([found], env=self.env(), stdin=subprocess.DEVNULL, stdout=self.wm_log,
+                                           stderr=subprocess.STDOUT, start_new_session=True))
+        wait_until(lambda: "true" in self.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", f"string:{name}"], check=False).stdout,
+            what=f"{daemon} on the bus")
 
     def _wm_ready(self):
         """The window manager has set up its check window (named, and named
@@ -498,8 +519,17 @@ class Desktop:
         return r.stdout.split() if r.returncode == 0 else []
 
     def visible_windows(self, name):
-        r = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], check=False)
-        return [int(w) for w in r.stdout.split()]
+        return self.program_windows(name)
+
+    def program_windows(self, name, visible=True):
+        """The program's windows titled name, shown ones only unless visible
+        is False. Only the program's: since GNOME 44, mutter's frames are
+        windows of a client of its own that carry the framed window's
+        title."""
+        r = self.run(["xdotool", "search", *(["--onlyvisible"] if visible else []), "--name", f"^{name}$"],
+                     check=False)
+        return [int(w) for w in r.stdout.split()
+                if '"zelvanor"' in self.run(["xprop", "-id", w, "WM_CLASS"], check=False).stdout]
 
     def active_window(self):
         r = self.run(["xdotool", "getactivewindow"], check=False)

@@ -380,7 +380,9 @@ class Started:
         self.err.close()
 
 
-WAYLAND_TITLE = re.compile(r'xdg_toplevel@\d+\.set_title\("ZelvanoR"\)')
+# libwayland's debug log names an object interface@id before 1.23 (Debian
+# 12) and interface#id since (Debian 13).
+WAYLAND_TITLE = re.compile(r'xdg_toplevel[@#]\d+\.set_title\("ZelvanoR"\)')
 
 
 class WaylandSessions(unittest.TestCase):

@@ -35,8 +35,8 @@ class ViewerHelpers:
 
     def viewer_id(self):
         """The viewer's X window, shown or not."""
-        out = self.desktop.run(["xdotool", "search", "--name", f"^{TITLE}$"], check=False).stdout.split()
-        return int(out[0]) if out else None
+        found = self.desktop.program_windows(TITLE, visible=False)
+        return found[0] if found else None
 
     def map_state(self, window):
         out = self.desktop.run(["xwininfo", "-id", str(window)]).stdout

@@ -111,8 +111,8 @@ class ShowCommand(E2ETest):
         def find():
             if proc.poll() is not None:
                 raise AssertionError(f"zelvanor exited early with {proc.returncode}: {proc.stderr.read()}")
-            found = d.run(["xdotool", "search", "--name", "^ZelvanoR$"], check=False).stdout.split()
-            managed = [int(w) for w in found if "window state" in d.prop(int(w), "WM_STATE")]
+            found = d.program_windows("ZelvanoR", visible=False)
+            managed = [w for w in found if "window state" in d.prop(w, "WM_STATE")]
             return managed[0] if managed else None
 
         return wait_until(find, what="the main window")

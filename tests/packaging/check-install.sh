@@ -58,7 +58,15 @@ metainfo)
     need appstreamcli appstream
     metainfo=$stage/usr/share/metainfo/$id.metainfo.xml
     [ -f "$metainfo" ] || fail "$metainfo not installed"
-    out=$(appstreamcli validate --no-net --strict --no-color "$metainfo" 2>&1) || fail "appstreamcli: $out"
+    out=$(appstreamcli validate --no-net --strict --no-color "$metainfo" 2>&1) || {
+        # The developer is given by the <developer> tag, which AppStream 1.0
+        # asks for in place of developer_name; AppStream before 1.0 (Debian
+        # 12) does not know it and says so as an info, the one issue let pass.
+        version=$(appstreamcli --version | sed -n 's/.*version: *\([0-9][0-9]*\)\..*/\1/p')
+        issues=$(echo "$out" | grep -E '^[EWIP]: ' || true)
+        [ "${version:-0}" -lt 1 ] && [ "$(echo "$issues" | grep -cv ': unknown-tag developer$')" -eq 0 ] &&
+            [ -n "$issues" ] || fail "appstreamcli: $out"
+    }
     "${PYTHON3:-python3}" "$here/check_metainfo.py" "$metainfo" "$stage"
     ;;
 

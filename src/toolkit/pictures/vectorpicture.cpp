@@ -12,6 +12,10 @@
 namespace zelvanor {
 namespace {
 
+// The Debian package that carries Qt's SVG image plugin on the release the
+// program was built on (the build asks dpkg and apt).
+constexpr const char* kSvgPluginPackage = ZELVANOR_SVG_PLUGIN_PACKAGE;
+
 // A binary PPM file ("P6", width, height, 255, then RGB rows) as an image;
 // a null image when it is not one or is cut short. Read here, so that no
 // image decoder (and no search for Qt's image plugins) is needed.
@@ -88,8 +92,9 @@ QImage RenderVectorSource(QByteArrayView source, QSize size, QString* error)
     const QImage drawn = reader.read();
     if (drawn.isNull()) {
         SetError(error, reader.error() == QImageReader::UnsupportedFormatError
-                            ? QStringLiteral("SVG cannot be drawn: Qt's SVG image plugin (Debian package libqt6svg6) "
+                            ? QStringLiteral("SVG cannot be drawn: Qt's SVG image plugin (Debian package %1) "
                                              "is not installed")
+                                  .arg(QLatin1String(kSvgPluginPackage))
                             : QStringLiteral("the SVG document cannot be drawn: %1").arg(reader.errorString()));
         return {};
     }

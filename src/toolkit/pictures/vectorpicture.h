@@ -7,9 +7,11 @@
 // At scale 1 the pictures are not drawn from here: the JPEG files and the
 // icon are shown as they are.
 //
-// SVG is read through Qt's SVG image plugin (Debian package libqt6svg6),
-// which is loaded only when a picture is first drawn here, so a program
-// that never scales never loads it.
+// SVG is read through Qt's SVG image plugin (Debian package qt6-svg-plugins
+// on Debian 13, libqt6svg6 on Debian 12), which is loaded only when a
+// picture is first drawn here, so a program that never scales never loads
+// it. Without the plugin these functions report it, naming the package;
+// the picture then shows its own pixels enlarged (TPicture).
 #pragma once
 
 #include <QByteArrayView>
