@@ -127,6 +127,9 @@ private Q_SLOTS:
     void everyCaptionIsFoundByItsText_data();
     void everyCaptionIsFoundByItsText();
     void captionPlacesOnScreen();
+    void captionsAreReadAsLines_data();
+    void captionsAreReadAsLines();
+    void groupBoxCaptionIsALineOfItsPage();
     void widgetsAreFoundByTheirText_data();
     void widgetsAreFoundByTheirText();
     void textBlocksGiveTheirFullText_data();
@@ -239,13 +242,18 @@ void TestAccessibility::treeIsConsistent()
 }
 
 // What a caption is named: its text; a plain caption on one line with a
-// link, the whole line, as it is read.
+// link, the whole line, as it is read; a plain caption whose words end in
+// a letter or a digit, with a full stop after them.
 QString NameOfCaption(const TPageElement& e)
 {
     static const std::map<std::string_view, QString> lines{
-        {"Label57", QStringLiteral("Purrlo - Подбор информации")},
-        {"Label58", QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA")},
-        {"Label54", QStringLiteral("sms2wmr Пополнение Webmoney  через смс")},
+        {"Label51", QStringLiteral("Вариант замены перемычками: НЕВОЗМОЖЕН - ЭТО ПРЕОБРАЗОВАТЕЛЬ.")},
+        {"Label52", QStringLiteral("ZelvanoR v1.0.0.")},
+        {"Label53", QStringLiteral("Freeware © 2008.")},
+        {"Label55", QStringLiteral("Tarvo aka Tarvonik - Программирование.")},
+        {"Label57", QStringLiteral("Purrlo - Подбор информации.")},
+        {"Label58", QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA.")},
+        {"Label54", QStringLiteral("sms2wmr Пополнение Webmoney  через смс.")},
     };
     const auto line = lines.find(e.Name);
     return line != lines.end() ? line->second : ToQString(e.Caption);
@@ -325,6 +333,89 @@ void TestAccessibility::captionPlacesOnScreen()
     QCOMPARE(indicator->rect().topLeft(), before.topLeft());
     QCOMPARE(indicator->rect().size(), size("LbCopied1"));
     QVERIFY(indicator->rect().width() > before.width());
+}
+
+void TestAccessibility::captionsAreReadAsLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("handler");
+    QTest::addColumn<bool>("afterLink");  // stands on one line right of a link "Purrlo"
+    QTest::addColumn<QString>("name");
+    const int none = int(THandler::None);
+    QTest::newRow("ends in a letter, spaces after")
+        << "Tarvo aka Tarvonik - Программирование " << none << false << "Tarvo aka Tarvonik - Программирование.";
+    QTest::newRow("ends in a digit") << "Freeware © 2008" << none << false << "Freeware © 2008.";
+    QTest::newRow("ends in a colon") << "Корпус:" << none << false << "Корпус:";
+    QTest::newRow("ends in a bracket") << "Примечание (Nokia) " << none << false << "Примечание (Nokia) ";
+    QTest::newRow("ends in a full stop") << "Nokia с интерфейсом MMC." << none << false << "Nokia с интерфейсом MMC.";
+    QTest::newRow("a dash alone") << "-" << none << false << "-";
+    QTest::newRow("ampersands as drawn") << "Tom && Jerry" << none << false << "Tom & Jerry.";
+    QTest::newRow("a link keeps its words") << "Purrlo" << int(THandler::Label56Click) << false << "Purrlo";
+    QTest::newRow("a purse keeps its number") << "R173846209358" << int(THandler::Label_wmrClick) << false
+                                              << "R173846209358";
+    QTest::newRow("beside a link, the whole line")
+        << "- Подбор информации" << none << true << "Purrlo - Подбор информации.";
+}
+
+// Each caption a screen reader reads among a page's lines ends as a
+// sentence, so that lines read one after another are not run together;
+// what a link or a push button says is its own text.
+void TestAccessibility::captionsAreReadAsLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, handler);
+    QFETCH(bool, afterLink);
+    QFETCH(QString, name);
+    const std::string caption = text.toStdString();
+    const TPageElement link{.Name = "Link", .Left = 4, .Top = 4, .Caption = "Purrlo",
+                            .Cursor = TCursorKind::HandPoint, .OnClick = THandler::Label56Click};
+    const TPageElement tested{.Name = "Tested", .Left = afterLink ? 60 : 4, .Top = afterLink ? 4 : 30,
+                              .Caption = caption, .OnClick = THandler(handler)};
+    const TPageElement elements[] = {link, tested};
+    const TCataloguePage record{"Test", "Test", "Test", true, elements};
+    std::unique_ptr<TPage> page(BuildPage(record, [](THandler) {}, nullptr));
+    QAccessibleInterface* iface = Of(page.get());
+    QCOMPARE(iface->childCount(), 2);
+    QAccessibleInterface* found = iface->child(1);
+    QCOMPARE(found->text(QAccessible::Name), name);
+    // The caption still shows its text as it is.
+    QCOMPARE(page->Item("Tested")->Text, text);
+}
+
+// The caption a group box draws into its frame is a line of the page the
+// box stands on, read just before the box and not among the box's own
+// children (the box is named by it): static text, related to nothing, at
+// the place it is drawn, shown and hidden with its page.
+void TestAccessibility::groupBoxCaptionIsALineOfItsPage()
+{
+    auto* group = form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"));
+    QAccessibleInterface* page = Of(form_->Page(10));
+    QAccessibleInterface* box = Of(group);
+    const int at = page->indexOfChild(box);
+    QVERIFY(at > 0);
+    QAccessibleInterface* title = page->child(at - 1);
+    QCOMPARE(title->role(), QAccessible::StaticText);
+    QCOMPARE(title->text(QAccessible::Name), QStringLiteral("Спасибо можно говорить сюда:"));
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Спасибо можно говорить сюда:"));
+    QCOMPARE(title->parent(), page);
+    QCOMPARE(page->indexOfChild(title), at - 1);
+    for (int i = 0; i < box->childCount(); ++i)
+        QVERIFY(box->child(i) != title);
+    QVERIFY(title->relations(QAccessible::AllRelations).isEmpty());
+    const QRect drawn(group->mapToGlobal(QPoint(8, 0)), group->CaptionBox().size());
+    QCOMPARE(title->rect(), drawn);
+    QCOMPARE(drawn.height(), 13);
+    QVERIFY(drawn.width() > 100);
+    QCOMPARE(page->childAt(drawn.center().x(), drawn.center().y()), title);
+    QVERIFY(!title->state().invisible);
+
+    notices.clear();
+    form_->PageControl1->SetActivePage(0);
+    QVERIFY(title->state().invisible);
+    QVERIFY(Told(QAccessible::ObjectHide, title));
+    form_->PageControl1->SetActivePage(10);
+    QVERIFY(!title->state().invisible);
+    QVERIFY(Told(QAccessible::ObjectShow, title));
 }
 
 void TestAccessibility::widgetsAreFoundByTheirText_data()
@@ -491,8 +582,12 @@ void TestAccessibility::childrenComeInReadingOrder()
     QCOMPARE(names(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"))),
              (QStringList{QStringLiteral("R173846209358"), QStringLiteral("-"), QStringLiteral("Z280734165982"),
                           QStringLiteral("-"), QStringLiteral("sms2wmr"),
-                          QStringLiteral("sms2wmr Пополнение Webmoney  через смс")}));
-    QCOMPARE(names(form_->Page(10)).last(), QStringLiteral("GroupBox3"));
+                          QStringLiteral("sms2wmr Пополнение Webmoney  через смс.")}));
+    // The group box's caption stands on its page, just before the box.
+    QCOMPARE(names(form_->Page(10)).mid(6),
+             (QStringList{QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA."),
+                          QStringLiteral("FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA"),
+                          QStringLiteral("Спасибо можно говорить сюда:"), QStringLiteral("GroupBox3")}));
 }
 
 // Hit-testing: a text block lies above the page; a caption is found in its
@@ -635,7 +730,7 @@ void TestAccessibility::copyNoticeNamesTheIndicator()
     QCOMPARE(indicator->text(QAccessible::Name), QStringLiteral("-"));
     FindItem("Label_wmr")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
-    const QString copied = QStringLiteral("скопировано в буфер");
+    const QString copied = QStringLiteral("скопировано в буфер.");
     QCOMPARE(indicator->text(QAccessible::Name), copied);
     QCOMPARE(other->text(QAccessible::Name), QStringLiteral("-"));
     std::vector<TNotice> renamed = NoticesOf(QAccessible::NameChanged);
@@ -730,7 +825,8 @@ void TestAccessibility::textBlocksAreNamedByTheirCaption()
     }
     QAccessibleInterface* label = FindItem(caption.toStdString());
     QVERIFY(label);
-    QCOMPARE(iface->text(QAccessible::Name), form_->CaptionText(caption.toStdString()));
+    QCOMPARE(iface->text(QAccessible::Name), label->text(QAccessible::Name));
+    QVERIFY(iface->text(QAccessible::Name).startsWith(form_->CaptionText(caption.toStdString()).trimmed()));
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels[0].first, label);
     QCOMPARE(labels[0].second, QAccessible::Label);
@@ -856,7 +952,7 @@ void TestAccessibility::pagesAreTitledByTheirTopCaption_data()
     QTest::newRow("EMIF03-SIM") << 0 << "ЭМИ-Фильтр сим (EMIF03-SIM01, EMIF03-SIM01F2, EMIF03-SIM02F2)";
     QTest::newRow("IHF Amp") << 7 << "Одноканальные усилители звука (IHF Amp) (LM4890ITLX, LM4890IBLX, LM4990ITLX)";
     QTest::newRow("TK65600B") << 8 << "Генератор подсветки = White LED Driver (TK65600B)";
-    QTest::newRow("About: the version line") << 10 << "ZelvanoR v1.0.0";
+    QTest::newRow("About: the version line") << 10 << "ZelvanoR v1.0.0.";
 }
 
 // A page is labelled by its title, which a screen reader then reads with
@@ -1044,7 +1140,7 @@ void TestAccessibility::nothingOutlivesTheWindows()
     std::vector<QAccessible::Id> pageIds;
     for (const TNode& node : Walk(Of(page.get())))
         pageIds.push_back(QAccessible::uniqueId(node.Interface));
-    QCOMPARE(pageIds.size(), std::size_t(1 + 8 + 1 + 6));
+    QCOMPARE(pageIds.size(), std::size_t(1 + 8 + 1 + 1 + 6));
     page.reset();
     for (QAccessible::Id id : pageIds)
         QCOMPARE(QAccessible::accessibleInterface(id), nullptr);

@@ -84,11 +84,29 @@ std::vector<const TPaintedItem*> CaptionsOnLineOf(const TSurface& surface, const
     return line;
 }
 
-// What a caption is named to assistive technology: its text; but a plain
-// caption that stands on one line with a link is part of the sentence the
-// link stands in, and is named by that whole line, read as one ("Purrlo -
-// Подбор информации", "По мотивам темы FAQ: …"), so that it is not heard
-// as a sentence of its own, without the words the link gives it.
+// A line of text as it is read: its words, ending with a full stop where
+// they end in a letter or a digit. A screen reader reads the plain
+// captions of a page one after another with nothing between them (Orca's
+// summary of a page as the focus comes into it); the stop ends each line
+// as a sentence of its own, so that "Программирование" and the "Purrlo"
+// of the next line are not heard as one phrase. Punctuation a line ends
+// in ("Корпус:", "(…)", "-") is its own end.
+QString ReadAsLine(const QString& words)
+{
+    qsizetype end = words.size();
+    while (end > 0 && words[end - 1].isSpace())
+        --end;
+    if (end == 0 || !words[end - 1].isLetterOrNumber())
+        return words;
+    return words.left(end) + u'.';
+}
+
+// What a caption is named to assistive technology: its text, a plain
+// caption's read as a line; but a plain caption that stands on one line
+// with a link is part of the sentence the link stands in, and is named by
+// that whole line, read as one ("Purrlo - Подбор информации.", "По
+// мотивам темы FAQ: …"), so that it is not heard as a sentence of its
+// own, without the words the link gives it.
 QString CaptionName(const TSurface& surface, const TPaintedItem& caption)
 {
     const QString text = TSurface::VisibleText(caption.Text);
@@ -96,11 +114,11 @@ QString CaptionName(const TSurface& surface, const TPaintedItem& caption)
         return text;
     const std::vector<const TPaintedItem*> line = CaptionsOnLineOf(surface, caption);
     if (std::none_of(line.begin(), line.end(), [](const TPaintedItem* c) { return c->Link; }))
-        return text;
+        return ReadAsLine(text);
     QStringList words;
     for (const TPaintedItem* c : line)
         words << TSurface::VisibleText(c->Text);
-    return words.join(u' ');
+    return ReadAsLine(words.join(u' '));
 }
 
 // Whether a window in which nothing takes the keyboard focus (the viewer)
@@ -337,6 +355,68 @@ private:
     bool shown_ = false;
 };
 
+// The caption a group box draws into the top of its frame, read as a line
+// of the page the box stands on, where it stands: it belongs to the page,
+// not to the box. A screen reader reads a page's lines when the focus comes
+// into it, but leaves out a line named as its own container is (the box is
+// named by its caption); and entering the box it names the box.
+class TGroupTitleAccessible final : public QAccessibleInterface {
+public:
+    explicit TGroupTitleAccessible(TGroupBox* box) : box_(box) {}
+
+    bool isValid() const override { return box_ && box_->parentWidget(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* parent = this->parent();
+        return parent ? parent->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return isValid() ? QAccessible::queryAccessibleInterface(box_->parentWidget()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid() || kind != QAccessible::Name)
+            return {};
+        return ReadAsLine(TSurface::VisibleText(box_->Caption()));
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect box = box_->CaptionBox();
+        return QRect(box_->mapToGlobal(box.topLeft()), box.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.invisible = !box_->isVisible();
+        return state;
+    }
+
+    // Its place on its page, in the page's coordinates.
+    QRect PlaceOnPage() const { return isValid() ? box_->CaptionBox().translated(box_->pos()) : QRect(); }
+    const TGroupBox* Box() const { return box_; }
+
+private:
+    QPointer<TGroupBox> box_;
+};
+
 // A page, a group box or the viewer window.
 class TSurfaceAccessible final : public QAccessibleWidget {
 public:
@@ -349,6 +429,8 @@ public:
                 QAccessible::deleteAccessibleInterface(entry.Id);
         if (notice_.Interface && QAccessible::accessibleInterface(notice_.Id) == notice_.Interface)
             QAccessible::deleteAccessibleInterface(notice_.Id);
+        if (title_.Interface && QAccessible::accessibleInterface(title_.Id) == title_.Interface)
+            QAccessible::deleteAccessibleInterface(title_.Id);
     }
 
     QAccessible::Role role() const override
@@ -428,8 +510,12 @@ public:
             return nullptr;
         for (int i = QAccessibleWidget::childCount() - 1; i >= 0; --i) {
             QAccessibleInterface* c = QAccessibleWidget::child(i);
-            if (c && !c->state().invisible && c->rect().contains(x, y))
-                return c;
+            if (!c || c->state().invisible || !c->rect().contains(x, y))
+                continue;
+            // A group box's caption is its page's child.
+            if (TGroupTitleAccessible* title = TitleOf(c); title && title->rect().contains(x, y))
+                return title;
+            return c;
         }
         const TPaintedItem* item = surface->ItemAt(surface->mapFromGlobal(QPoint(x, y)));
         return item ? ItemInterface(std::size_t(item - surface->Items().data())) : nullptr;
@@ -455,6 +541,19 @@ public:
         auto* notice = new TNoticeAccessible(LiveSurface(surface_));
         notice_ = {QAccessible::registerAccessibleInterface(notice), notice};
         return {notice, true};
+    }
+
+    // A group box's caption, made once; none for other surfaces.
+    TGroupTitleAccessible* Title() const
+    {
+        auto* box = qobject_cast<TGroupBox*>(LiveSurface(surface_));
+        if (!box)
+            return nullptr;
+        if (title_.Interface && QAccessible::accessibleInterface(title_.Id) == title_.Interface)
+            return static_cast<TGroupTitleAccessible*>(title_.Interface);
+        auto* title = new TGroupTitleAccessible(box);
+        title_ = {QAccessible::registerAccessibleInterface(title), title};
+        return title;
     }
 
 private:
@@ -501,7 +600,21 @@ private:
         std::stable_sort(children.begin(), children.end(), [](const TChild& a, const TChild& b) {
             return a.Line != b.Line ? a.Line < b.Line : a.Rect.left() < b.Rect.left();
         });
-        return children;
+        // A group box's caption comes just before the box.
+        std::vector<TChild> read;
+        for (const TChild& c : children) {
+            if (TGroupTitleAccessible* title = TitleOf(c.Widget))
+                read.push_back({title->PlaceOnPage(), -1, title, c.Line});
+            read.push_back(c);
+        }
+        return read;
+    }
+
+    // The caption of the group box behind a child's interface, if it is one.
+    static TGroupTitleAccessible* TitleOf(QAccessibleInterface* child)
+    {
+        auto* box = dynamic_cast<TSurfaceAccessible*>(child);
+        return box ? box->Title() : nullptr;
     }
 
     struct TEntry {
@@ -519,6 +632,7 @@ private:
     QPointer<QWidget> surface_;
     mutable std::map<std::size_t, TEntry> items_;
     TEntry notice_;
+    mutable TEntry title_;
 };
 
 // A text block: read-only multi-line text named by the caption that
@@ -1224,6 +1338,7 @@ void NotifyItemsShown(TSurface& surface, bool shown)
         return;
     for (std::size_t i = 0; i < surface.Items().size(); ++i)
         SendAbout(accessible->ItemInterface(i), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    SendAbout(accessible->Title(), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
 }
 
 void SendAboutItem(TSurface& surface, int item, QAccessible::Event type)
