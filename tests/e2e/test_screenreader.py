@@ -425,6 +425,27 @@ class TestOrcaReads(OrcaTest):
         # Each text block with its caption.
         self.assertIn("Применяется: read only text", said["EMIF10-COM01F2: read"].replace("  ", " "))
 
+    def test_about_page_is_read_line_by_line_as_the_focus_comes_into_it(self):
+        """Tab from the tab row onto "Purrlo" reads the About page's lines in
+        reading order, each a sentence of its own (none running into the
+        next), the group box's caption between the FAQ line and the box's
+        lines, and then the link."""
+        self.step("About: chosen", "End")
+        self.step("the tab row", "Tab")
+        self.step("Purrlo", "Tab")
+        said = self.spoken()["Purrlo"]
+        lines = ["ZelvanoR v1.0.0.", "About panel.", "© 2008.", "Tarvo aka Tarvonik - Программирование.",
+                 "Purrlo - Подбор информации.", "По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA.",
+                 "Спасибо можно говорить сюда:", "sms2wmr Пополнение Webmoney через смс.", "Purrlo link."]
+        at = 0
+        for line in lines:
+            found = said.find(line, at)
+            self.assertGreaterEqual(found, 0, f"{line!r} after {said[:at]!r} in {said!r}")
+            at = found + len(line)
+        # Each line once.
+        self.assertEqual(said.count("Подбор информации"), 1, said)
+        self.assertEqual(said.count("Спасибо можно говорить сюда"), 1, said)
+
     def test_purse_is_a_button_that_copies(self):
         """On the About page the purse number is spoken as a push button
         with what pressing it does; Space copies it and the confirmation is
