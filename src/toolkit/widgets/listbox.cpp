@@ -60,7 +60,17 @@ QStyledItemDelegate* MakeEntryDelegate(QObject* parent)
     return new TEntryDelegate(parent);
 }
 
-TListBox::TListBox(QWidget* parent, const TClock& clock) : QListWidget(parent), typeAhead_(clock)
+void TEntryList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // A list view adds to an item view's handling of a new current entry
+    // only the notice that it has the focus (qtinternals.h).
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
+TListBox::TListBox(QWidget* parent, const TClock& clock) : TEntryList(parent), typeAhead_(clock)
 {
     setItemDelegate(new TEntryDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -188,7 +198,7 @@ void TListBox::focusOutEvent(QFocusEvent* event)
 
 void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QListWidget::currentChanged(current, previous);
+    TEntryList::currentChanged(current, previous);
     UpdateFirstEntryMark();
 }
 
