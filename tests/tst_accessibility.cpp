@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -151,6 +152,9 @@ private Q_SLOTS:
     void textBlocksAreNamedByTheirCaption_data();
     void textBlocksAreNamedByTheirCaption();
     void textBoxReportsCaretSelectionAndLines();
+    void fieldIsReadInUnits_data();
+    void fieldIsReadInUnits();
+    void fieldIsOneRunWithItsCaretAndSelection();
     void listAndTabRowAreNamed();
     void listEntryHoldsTheFocusOnlyWithTheList();
     void pagesAreTitledByTheirTopCaption_data();
@@ -877,6 +881,117 @@ void TestAccessibility::textBoxReportsCaretSelectionAndLines()
 
 // The list is named (it has no caption on screen); the row of tabs holds
 // its eleven tabs and nothing else, none of Qt's unused scroll buttons.
+void TestAccessibility::fieldIsReadInUnits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");  // -2: the caret's (at the end)
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("step");  // the unit before (-1), at (0) or after (+1)
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("start");
+    const int ch = QAccessible::CharBoundary, word = QAccessible::WordBoundary, line = QAccessible::LineBoundary;
+    QTest::newRow("the line, whole") << "6300" << 2 << line << 0 << "6300" << 0;
+    QTest::newRow("the line at the caret") << "6300" << -2 << line << 0 << "6300" << 0;
+    QTest::newRow("no line after it") << "6300" << 1 << line << 1 << "" << -1;
+    QTest::newRow("the whole text") << "не видит симку" << 5 << int(QAccessible::NoBoundary) << 0 << "не видит симку"
+                                    << 0;
+    QTest::newRow("a character") << "6300" << 3 << ch << 0 << "0" << 3;
+    QTest::newRow("the character before") << "6300" << 1 << ch << -1 << "6" << 0;
+    QTest::newRow("none before the first") << "6300" << 0 << ch << -1 << "" << -1;
+    QTest::newRow("none at the end") << "6300" << 4 << ch << 0 << "" << -1;
+    QTest::newRow("a word") << "не видит симку" << 5 << word << 0 << "видит" << 3;
+    QTest::newRow("the space after it") << "не видит симку" << 5 << word << 1 << " " << 8;
+    QTest::newRow("the space before it") << "не видит симку" << 5 << word << -1 << " " << 2;
+    QTest::newRow("an empty field's line") << "" << 0 << line << 0 << "" << 0;
+}
+
+// A one-line field gives its text by characters, words and its one line,
+// as a screen reader asks for them, at an offset or at the caret.
+void TestAccessibility::fieldIsReadInUnits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    QFETCH(int, step);
+    QFETCH(QString, unit);
+    QFETCH(int, start);
+    QLineEdit field(text);
+    QAccessibleTextInterface* iface = Of(&field)->textInterface();
+    QVERIFY(iface);
+    int from = 0, to = 0;
+    const auto kind = QAccessible::TextBoundaryType(boundary);
+    const QString found = step < 0   ? iface->textBeforeOffset(offset, kind, &from, &to)
+                          : step > 0 ? iface->textAfterOffset(offset, kind, &from, &to)
+                                     : iface->textAtOffset(offset, kind, &from, &to);
+    QCOMPARE(found, unit);
+    QCOMPARE(from, start);
+    QCOMPARE(to, start < 0 ? -1 : start + int(unit.size()));
+}
+
+// The field's text is one run of (no) attributes, from its start to its
+// end, wherever it is asked: a screen reader that reads the line run by
+// run hears all of it. Its caret, selection and characters' places are
+// the line edit's own, and what it is named and described by, too.
+void TestAccessibility::fieldIsOneRunWithItsCaretAndSelection()
+{
+    QLineEdit field;
+    field.setAccessibleName(QStringLiteral("Найти"));
+    field.setPlaceholderText(QStringLiteral("модель, симптом"));
+    field.resize(97, 21);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QAccessibleInterface* iface = Of(&field);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Найти"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("модель, симптом"));
+    QVERIFY(iface->state().editable);
+    QVERIFY(!iface->state().readOnly);
+    QVERIFY(iface->state().selectableText);
+    QCOMPARE(text->characterCount(), 0);
+
+    QTest::keyClicks(&field, QStringLiteral("6300"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("6300"));
+    for (int offset : {0, 2, 3, 4}) {
+        int from = -1, to = -1;
+        QVERIFY(text->attributes(offset, &from, &to).isEmpty());
+        QCOMPARE(from, 0);
+        QCOMPARE(to, 4);
+    }
+    QCOMPARE(text->cursorPosition(), 4);
+    QCOMPARE(text->selectionCount(), 0);
+    field.selectAll();
+    QCOMPARE(text->selectionCount(), 1);
+    int from = -1, to = -1;
+    text->selection(0, &from, &to);
+    QCOMPARE(from, 0);
+    QCOMPARE(to, 4);
+    text->setSelection(0, 1, 3);
+    QCOMPARE(field.selectedText(), QStringLiteral("30"));
+    text->removeSelection(0);
+    QVERIFY(!field.hasSelectedText());
+    text->setCursorPosition(2);
+    QCOMPARE(field.cursorPosition(), 2);
+
+    // Each character lies right of the one before, where the field finds it.
+    QRect previous;
+    for (int i = 0; i < 4; ++i) {
+        const QRect box = text->characterRect(i);
+        QVERIFY(box.width() > 0);
+        if (i > 0)
+            QCOMPARE(box.left(), previous.right() + 1);
+        QCOMPARE(text->offsetAtPoint(QPoint(box.left() + box.width() / 4, box.center().y())), i);
+        previous = box;
+    }
+    QVERIFY(field.rect().contains(field.mapFromGlobal(previous.bottomRight())));
+    QCOMPARE(text->characterRect(4), QRect());
+
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(1, 3, QStringLiteral("11"));
+    QCOMPARE(field.text(), QStringLiteral("6110"));
+}
+
 void TestAccessibility::listAndTabRowAreNamed()
 {
     QCOMPARE(Of(form_->ListBox1)->text(QAccessible::Name), QStringLiteral("Микросхемы"));

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QApplication>
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,6 +101,50 @@ QString ReadAsLine(const QString& words)
     if (end == 0 || !words[end - 1].isLetterOrNumber())
         return words;
     return words.left(end) + u'.';
+}
+
+// The character, word or sentence of a text that holds a character: its
+// first character and the one after its last; false past the text's end.
+bool TextUnitAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                int* endOffset)
+{
+    const int count = int(text.size());
+    if (offset < 0 || offset >= count)
+        return false;
+    const QTextBoundaryFinder::BoundaryType type = boundary == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
+                                                   : boundary == QAccessible::WordBoundary
+                                                       ? QTextBoundaryFinder::Word
+                                                       : QTextBoundaryFinder::Sentence;
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(offset);
+    const qsizetype start = finder.isAtBoundary() ? offset : finder.toPreviousBoundary();
+    finder.setPosition(offset);
+    const qsizetype end = finder.toNextBoundary();
+    *startOffset = start < 0 ? 0 : int(start);
+    *endOffset = end < 0 ? count : int(end);
+    return true;
+}
+
+// The unit of a text holding an offset (step 0), or the one just before or
+// after it (step -1 or +1), as unitAt(offset, &start, &end) finds units:
+// its text, and where it starts and ends; none, at -1 and -1, where there
+// is no such unit.
+template <typename TUnitAt>
+QString UnitNear(const QString& text, int offset, int step, const TUnitAt& unitAt, int* startOffset, int* endOffset)
+{
+    int start = 0, end = 0;
+    bool found = unitAt(offset, &start, &end);
+    if (found && step < 0)
+        found = start > 0 && unitAt(start - 1, &start, &end);
+    if (found && step > 0)
+        found = end < int(text.size()) && unitAt(end, &start, &end);
+    if (!found) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    *startOffset = start;
+    *endOffset = end;
+    return text.mid(start, end - start);
 }
 
 // What a caption is named to assistive technology: its text, a plain
@@ -756,35 +802,19 @@ public:
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                          int* endOffset) const override
     {
-        if (!UnitAt(Offset(offset), boundary, startOffset, endOffset)) {
-            *startOffset = *endOffset = -1;
-            return {};
-        }
-        return text(*startOffset, *endOffset);
+        return UnitNear(FullText(), Offset(offset), 0, Units(boundary), startOffset, endOffset);
     }
 
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                              int* endOffset) const override
     {
-        int start = 0, end = 0;
-        if (!UnitAt(Offset(offset), boundary, &start, &end) || start == 0 ||
-            !UnitAt(start - 1, boundary, startOffset, endOffset)) {
-            *startOffset = *endOffset = -1;
-            return {};
-        }
-        return text(*startOffset, *endOffset);
+        return UnitNear(FullText(), Offset(offset), -1, Units(boundary), startOffset, endOffset);
     }
 
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                             int* endOffset) const override
     {
-        int start = 0, end = 0;
-        if (!UnitAt(Offset(offset), boundary, &start, &end) || end >= characterCount() ||
-            !UnitAt(end, boundary, startOffset, endOffset)) {
-            *startOffset = *endOffset = -1;
-            return {};
-        }
-        return text(*startOffset, *endOffset);
+        return UnitNear(FullText(), Offset(offset), +1, Units(boundary), startOffset, endOffset);
     }
 
     // The box of a character on screen, as a text box reports it: the
@@ -867,6 +897,11 @@ private:
 
     int Offset(int offset) const { return offset == -2 ? cursorPosition() : offset == -1 ? characterCount() : offset; }
 
+    std::function<bool(int, int*, int*)> Units(QAccessible::TextBoundaryType boundary) const
+    {
+        return [this, boundary](int offset, int* start, int* end) { return UnitAt(offset, boundary, start, end); };
+    }
+
     // The unit of text holding a character (or the caret at the end of a
     // line): its first character and the one after its last. A line or a
     // paragraph takes the line break ending it along.
@@ -906,24 +941,188 @@ private:
         }
         case QAccessible::CharBoundary:
         case QAccessible::WordBoundary:
-        case QAccessible::SentenceBoundary: {
-            if (offset == count)
-                return false;
-            const QTextBoundaryFinder::BoundaryType type =
-                boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                        : QTextBoundaryFinder::Sentence;
-            QTextBoundaryFinder finder(type, full);
-            finder.setPosition(offset);
-            const qsizetype start = finder.isAtBoundary() ? offset : finder.toPreviousBoundary();
-            finder.setPosition(offset);
-            const qsizetype end = finder.toNextBoundary();
-            *startOffset = start < 0 ? 0 : int(start);
-            *endOffset = end < 0 ? count : int(end);
-            return true;
-        }
+        case QAccessible::SentenceBoundary:
+            return TextUnitAt(full, offset, boundary, startOffset, endOffset);
         }
         return false;
+    }
+};
+
+// A one-line text field (the find's), read as Qt reads one, except that
+// its text is one run of text attributes: Qt's own line edit reports each
+// character's run as empty (starting and ending at the character), and a
+// screen reader that splits a line by its runs then leaves its last
+// character out ("630 selected" for a field holding "6300"). Its place
+// and its characters' are Qt's: a character lies where the line edit's
+// caret would stand before it.
+class TFieldAccessible final : public QAccessibleWidget,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface {
+public:
+    explicit TFieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = Field()->isReadOnly();
+        state.editable = !Field()->isReadOnly();
+        state.passwordEdit = Field()->echoMode() != QLineEdit::Normal;
+        state.selectableText = true;
+        return state;
+    }
+
+    // Its value is its text as shown (a password's as stars); its
+    // description, while it has none of its own, the hint it shows empty.
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text;
+        if (kind == QAccessible::Value)
+            text = Shown();
+        if (text.isEmpty())
+            text = QAccessibleWidget::text(kind);
+        if (text.isEmpty() && kind == QAccessible::Description)
+            text = Field()->placeholderText();
+        return text;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (index == 0 && Field()->hasSelectedText()) {
+            *startOffset = Field()->selectionStart();
+            *endOffset = Field()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return Field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            Field()->deselect();
+    }
+    void setSelection(int index, int startOffset, int endOffset) override
+    {
+        if (index == 0)
+            Field()->setSelection(Clamped(startOffset), Clamped(endOffset) - Clamped(startOffset));
+    }
+    int cursorPosition() const override { return Field()->cursorPosition(); }
+    void setCursorPosition(int position) override { Field()->setCursorPosition(Clamped(position)); }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Field()->setCursorPosition(Clamped(endIndex));
+        Field()->setCursorPosition(Clamped(startIndex));
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const int start = Clamped(startOffset);
+        return Shown().mid(start, Clamped(endOffset) - start);
+    }
+    int characterCount() const override { return int(Shown().size()); }
+
+    // One line: a line, a paragraph and the whole text are the same.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        return UnitNear(Shown(), Offset(offset), 0, Units(boundary), startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        return UnitNear(Shown(), Offset(offset), -1, Units(boundary), startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        return UnitNear(Shown(), Offset(offset), +1, Units(boundary), startOffset, endOffset);
+    }
+
+    // A character's box: from where the caret would stand before it, its
+    // advance wide, as high as the caret.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = Shown();
+        if (offset < 0 || offset >= int(shown.size()))
+            return {};
+        const QLineEdit* field = Field();
+        const QFontMetrics metrics(field->font());
+        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int caretX = caret.x() + caret.width() / 2;
+        const int x = caretX + metrics.horizontalAdvance(shown.left(offset)) -
+                      metrics.horizontalAdvance(shown.left(field->cursorPosition()));
+        const QRect box(x, caret.y(), metrics.horizontalAdvance(shown.mid(offset, 1)), caret.height());
+        return QRect(field->mapToGlobal(box.topLeft()), box.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint at = Field()->mapFromGlobal(point);
+        return Field()->rect().contains(at) ? Field()->cursorPositionAt(at) : -1;
+    }
+
+    // The text has no formatting: all of it is one run.
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        const int start = Clamped(startOffset);
+        Field()->setText(Field()->text().remove(start, Clamped(endOffset) - start));
+    }
+    void insertText(int offset, const QString& text) override
+    {
+        Field()->setText(Field()->text().insert(Clamped(offset), text));
+        Field()->setCursorPosition(Clamped(offset) + int(text.size()));
+    }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        const int start = Clamped(startOffset);
+        Field()->setText(Field()->text().replace(start, Clamped(endOffset) - start, text));
+    }
+
+private:
+    QLineEdit* Field() const { return static_cast<QLineEdit*>(widget()); }
+    QString Shown() const
+    {
+        const QLineEdit* field = Field();
+        switch (field->echoMode()) {
+        case QLineEdit::Normal: return field->text();
+        case QLineEdit::NoEcho: return {};
+        default: return QString(field->text().size(), u'*');
+        }
+    }
+    int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    int Offset(int offset) const { return offset == -2 ? cursorPosition() : offset == -1 ? characterCount() : offset; }
+
+    std::function<bool(int, int*, int*)> Units(QAccessible::TextBoundaryType boundary) const
+    {
+        return [this, boundary](int offset, int* start, int* end) {
+            const int count = characterCount();
+            if (offset < 0 || offset > count)
+                return false;
+            if (boundary == QAccessible::CharBoundary || boundary == QAccessible::WordBoundary ||
+                boundary == QAccessible::SentenceBoundary)
+                return TextUnitAt(Shown(), offset, boundary, start, end);
+            *start = 0;
+            *end = count;
+            return true;
+        };
     }
 };
 
@@ -1294,6 +1493,11 @@ QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
         const QWidget* clip = tabs ? tabs->parentWidget() : nullptr;
         const auto* control = qobject_cast<const TPageControl*>(clip ? clip->parentWidget() : nullptr);
         return control && control->TabBar() == tabs ? new TTabRowAccessible(tabs) : nullptr;
+    }
+    // A one-line text field.
+    if (className == QLatin1String(QLineEdit::staticMetaObject.className())) {
+        auto* field = qobject_cast<QLineEdit*>(object);
+        return field ? new TFieldAccessible(field) : nullptr;
     }
     if (className == QLatin1String(TSurface::staticMetaObject.className())) {
         auto* surface = qobject_cast<TSurface*>(object);
