@@ -149,6 +149,7 @@ private Q_SLOTS:
     void linksAreTheCaptionsThatOpenAnAddress();
     void copyNoticeNamesTheIndicator();
     void copyIsAnnounced();
+    void eachMessageIsANoticeOfItsOwn();
     void textBlocksAreNamedByTheirCaption_data();
     void textBlocksAreNamedByTheirCaption();
     void textBoxReportsCaretSelectionAndLines();
@@ -782,6 +783,43 @@ void TestAccessibility::copyIsAnnounced()
         QCOMPARE(box->indexOfChild(notice), before);
         QVERIFY(notice->state().invisible);
     }
+}
+
+// A notice keeps its words: a screen reader that comes to a notice told a
+// moment ago reads what it said, not the words of the one told after it
+// (typing "6300" told what "6" found, then what "63" found, and both were
+// read with the second's words). The one before leaves the surface's
+// children as the next comes, and stays readable while a few more are
+// told: a screen reader may lag behind by several.
+void TestAccessibility::eachMessageIsANoticeOfItsOwn()
+{
+    auto* surface = form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"));
+    QAccessibleInterface* box = Of(surface);
+    const int before = box->childCount();
+    notices.clear();
+    Announce(*surface, QStringLiteral("Найдено: 6."));
+    QCOMPARE(NoticesOf(QAccessible::ObjectShow).size(), std::size_t(1));
+    QAccessibleInterface* first = NoticesOf(QAccessible::ObjectShow)[0].Interface;
+    const QAccessible::Id firstId = QAccessible::uniqueId(first);
+
+    notices.clear();
+    Announce(*surface, QStringLiteral("Найдено: 5."));
+    const std::vector<TNotice> shown = NoticesOf(QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].Name, QStringLiteral("Найдено: 5."));
+    QVERIFY(shown[0].Interface != first);
+    QCOMPARE(box->childCount(), before + 1);
+    QCOMPARE(box->child(before), shown[0].Interface);
+    QCOMPARE(box->indexOfChild(first), -1);
+    QCOMPARE(QAccessible::accessibleInterface(firstId), first);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Найдено: 6."));
+
+    // Many messages later it is gone; the surface still has one notice.
+    for (int i = 0; i < 20; ++i)
+        Announce(*surface, QString::number(i));
+    QCOMPARE(QAccessible::accessibleInterface(firstId), nullptr);
+    QCOMPARE(box->childCount(), before + 1);
+    QCOMPARE(box->child(before)->text(QAccessible::Name), QStringLiteral("19"));
 }
 
 void TestAccessibility::textBlocksAreNamedByTheirCaption_data()

@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -361,13 +362,13 @@ private:
 // A short message that confirms to assistive technology what the user just
 // did on a surface: a notification, which appears on the surface for the
 // moment it is told and is hidden again at once (nothing on screen
-// corresponds to it). It stays the surface's last child, with the last
-// message, until the surface goes.
+// corresponds to it). It stays the surface's last child, with its
+// message, until the next message's notice takes its place or the surface
+// goes.
 class TNoticeAccessible final : public TSurfaceLeafAccessible {
 public:
-    explicit TNoticeAccessible(TSurface* surface) : TSurfaceLeafAccessible(surface) {}
+    TNoticeAccessible(TSurface* surface, const QString& message) : TSurfaceLeafAccessible(surface), message_(message) {}
 
-    void SetMessage(const QString& message) { message_ = message; }
     void SetShown(bool shown) { shown_ = shown; }
 
     bool isValid() const override { return LiveSurface(surface_) != nullptr; }
@@ -397,7 +398,7 @@ public:
     }
 
 private:
-    QString message_;
+    const QString message_;
     bool shown_ = false;
 };
 
@@ -473,8 +474,9 @@ public:
         for (const auto& [element, entry] : items_)
             if (QAccessible::accessibleInterface(entry.Id) == entry.Interface)
                 QAccessible::deleteAccessibleInterface(entry.Id);
-        if (notice_.Interface && QAccessible::accessibleInterface(notice_.Id) == notice_.Interface)
-            QAccessible::deleteAccessibleInterface(notice_.Id);
+        Delete(notice_);
+        for (const TEntry& notice : retired_)
+            Delete(notice);
         if (title_.Interface && QAccessible::accessibleInterface(title_.Id) == title_.Interface)
             QAccessible::deleteAccessibleInterface(title_.Id);
     }
@@ -579,15 +581,28 @@ public:
         return item;
     }
 
-    // The surface's notice, made with its first message; whether it is new.
-    std::pair<TNoticeAccessible*, bool> Notice()
+    // A notice of the surface with a message, made in place of the one
+    // before. A notice keeps its words: assistive technology reads a
+    // notice's words only when it comes to it, and one told just before
+    // another (a key typed, then the next) would be read then with the
+    // next one's words, twice. The one before stays readable, no longer a
+    // child of the surface, while the next few are told (a screen reader
+    // may lag behind by several; one gone by then would be read as a
+    // notification without words).
+    TNoticeAccessible* NewNotice(const QString& message)
     {
-        if (TNoticeAccessible* notice = LiveNotice())
-            return {notice, false};
-        auto* notice = new TNoticeAccessible(LiveSurface(surface_));
+        if (LiveNotice()) {
+            retired_.push_back(notice_);
+            if (retired_.size() > kReadableRetiredNotices) {
+                Delete(retired_.front());
+                retired_.pop_front();
+            }
+        }
+        auto* notice = new TNoticeAccessible(LiveSurface(surface_), message);
         notice_ = {QAccessible::registerAccessibleInterface(notice), notice};
-        return {notice, true};
+        return notice;
     }
+    static constexpr std::size_t kReadableRetiredNotices = 16;
 
     // A group box's caption, made once; none for other surfaces.
     TGroupTitleAccessible* Title() const
@@ -668,6 +683,12 @@ private:
         QAccessibleInterface* Interface = nullptr;
     };
 
+    static void Delete(const TEntry& entry)
+    {
+        if (entry.Interface && QAccessible::accessibleInterface(entry.Id) == entry.Interface)
+            QAccessible::deleteAccessibleInterface(entry.Id);
+    }
+
     TNoticeAccessible* LiveNotice() const
     {
         if (!notice_.Interface || QAccessible::accessibleInterface(notice_.Id) != notice_.Interface)
@@ -678,6 +699,7 @@ private:
     QPointer<QWidget> surface_;
     mutable std::map<std::size_t, TEntry> items_;
     TEntry notice_;
+    std::deque<TEntry> retired_;
     mutable TEntry title_;
 };
 
@@ -1569,10 +1591,8 @@ void Announce(TSurface& surface, const QString& message)
     TSurfaceAccessible* accessible = HeardSurface(surface);
     if (!accessible)
         return;
-    const auto [notice, made] = accessible->Notice();
-    notice->SetMessage(message);
-    if (made)
-        SendAbout(notice, QAccessible::ObjectCreated);
+    TNoticeAccessible* notice = accessible->NewNotice(message);
+    SendAbout(notice, QAccessible::ObjectCreated);
     notice->SetShown(true);
     SendAbout(notice, QAccessible::ObjectShow);
     notice->SetShown(false);
