@@ -446,6 +446,33 @@ class TestOrcaReads(OrcaTest):
         self.assertEqual(said.count("Подбор информации"), 1, said)
         self.assertEqual(said.count("Спасибо можно говорить сюда"), 1, said)
 
+    def test_find_speaks_its_field_each_match_and_the_page_shown(self):
+        """Ctrl+F speaks the field; typing "6300" speaks how many chips are
+        found and the first, each time what is found changes, once; Down
+        speaks the match moved to and Return the page shown, while the
+        focus stays in the field (no list is spoken); Escape speaks the chip
+        list back, on the chosen chip. Opened again, the field is read with
+        its whole text."""
+        self.step("Ctrl+F", "ctrl+f")
+        self.step("6300", *"6300")
+        self.step("Down", "Down")
+        self.step("Return", "Return")
+        self.step("Escape", "Escape")
+        self.step("Ctrl+F again", "ctrl+f")
+        said = self.spoken()
+        self.assertIn("Найти text", said["Ctrl+F"])
+        found = "Найдено: 5. EMIF07-LCD02F3: Применяется: Nokia 3110с, 6300"
+        self.assertEqual(said["6300"].count(found), 1, said["6300"])
+        self.assertNotIn("notification.", said["6300"])
+        for step, words in [("Down", "EMIF03-SIM: Применяется: на сегодняшний день"),
+                            ("Return", "Показана страница EMIF03-SIM: Применяется:")]:
+            with self.subTest(step):
+                self.assertIn(words, said[step])
+                self.assertEqual(said[step].count("EMIF03-SIM"), 1, said[step])
+                self.assertNotIn("List with", said[step])
+        self.assertIn("Микросхемы. List with 11 items. EMIF03-SIM", said["Escape"])
+        self.assertIn("Найти text. 6300 selected", said["Ctrl+F again"])
+
     def test_purse_is_a_button_that_copies(self):
         """On the About page the purse number is spoken as a push button
         with what pressing it does; Space copies it and the confirmation is
