@@ -42,6 +42,7 @@ TWindowFind::TWindowFind(TForm1& window, const TScale& scale)
     panel_->hide();
     panel_->setGeometry(window.ListBox1->geometry());
     FollowSurface(*panel_);
+    FollowList(*panel_->MatchList());
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, &TWindowFind::Close);
     connect(panel_, &TFindPanel::CloseAsked, this, &TWindowFind::Close);

@@ -1619,11 +1619,11 @@ void FollowTextView(TTextView& view)
     });
 }
 
-void FollowList(TListBox& list)
+void FollowList(TEntryList& list)
 {
     // After Qt has told of the list itself taking the focus, so that the
     // entry is heard last.
-    QObject::connect(&list, &TListBox::FocusTaken, &list, [&list] {
+    QObject::connect(&list, &TEntryList::FocusTaken, &list, [&list] {
         QTimer::singleShot(0, &list, [&list] {
             if (!Heard() || !list.hasFocus() || list.currentRow() < 0)
                 return;

@@ -70,6 +70,12 @@ void TEntryList::currentChanged(const QModelIndex& current, const QModelIndex& p
         QAbstractItemView::currentChanged(current, previous);
 }
 
+void TEntryList::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    Q_EMIT FocusTaken();
+}
+
 TListBox::TListBox(QWidget* parent, const TClock& clock) : TEntryList(parent), typeAhead_(clock)
 {
     setItemDelegate(new TEntryDelegate(this));
@@ -183,11 +189,10 @@ void TListBox::focusInEvent(QFocusEvent* event)
 {
     // Taking the focus selects nothing, and with nothing selected the first
     // arrow key goes to the first entry.
-    QListWidget::focusInEvent(event);
+    TEntryList::focusInEvent(event);
     if (SelectedIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     UpdateFirstEntryMark();
-    Q_EMIT FocusTaken();
 }
 
 void TListBox::focusOutEvent(QFocusEvent* event)

@@ -27,7 +27,13 @@ class TEntryList : public QListWidget {
 public:
     using QListWidget::QListWidget;
 
+Q_SIGNALS:
+    // The list took the keyboard focus (what assistive technology hears of
+    // it, toolkit/accessibility: the entry it is on).
+    void FocusTaken();
+
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 };
 
@@ -45,9 +51,6 @@ public:
 Q_SIGNALS:
     // The list reports a selection (change by mouse or keys, or type-ahead).
     void SelectionReported();
-    // The list took the keyboard focus (what assistive technology hears of
-    // it, toolkit/accessibility: the entry it is on).
-    void FocusTaken();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
