@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -128,6 +129,9 @@ private Q_SLOTS:
     void everyCaptionIsFoundByItsText_data();
     void everyCaptionIsFoundByItsText();
     void captionPlacesOnScreen();
+    void captionsAreReadAsLines_data();
+    void captionsAreReadAsLines();
+    void groupBoxCaptionIsALineOfItsPage();
     void widgetsAreFoundByTheirText_data();
     void widgetsAreFoundByTheirText();
     void textBlocksGiveTheirFullText_data();
@@ -146,9 +150,13 @@ private Q_SLOTS:
     void linksAreTheCaptionsThatOpenAnAddress();
     void copyNoticeNamesTheIndicator();
     void copyIsAnnounced();
+    void eachMessageIsANoticeOfItsOwn();
     void textBlocksAreNamedByTheirCaption_data();
     void textBlocksAreNamedByTheirCaption();
     void textBoxReportsCaretSelectionAndLines();
+    void fieldIsReadInUnits_data();
+    void fieldIsReadInUnits();
+    void fieldIsOneRunWithItsCaretAndSelection();
     void listAndTabRowAreNamed();
     void listEntryHoldsTheFocusOnlyWithTheList();
     void pagesAreTitledByTheirTopCaption_data();
@@ -240,13 +248,18 @@ void TestAccessibility::treeIsConsistent()
 }
 
 // What a caption is named: its text; a plain caption on one line with a
-// link, the whole line, as it is read.
+// link, the whole line, as it is read; a plain caption whose words end in
+// a letter or a digit, with a full stop after them.
 QString NameOfCaption(const TPageElement& e)
 {
     static const std::map<std::string_view, QString> lines{
-        {"Label57", QStringLiteral("Purrlo - Подбор информации")},
-        {"Label58", QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA")},
-        {"Label54", QStringLiteral("sms2wmr Пополнение Webmoney  через смс")},
+        {"Label51", QStringLiteral("Вариант замены перемычками: НЕВОЗМОЖЕН - ЭТО ПРЕОБРАЗОВАТЕЛЬ.")},
+        {"Label52", QStringLiteral("ZelvanoR v1.0.0.")},
+        {"Label53", QStringLiteral("Freeware © 2008.")},
+        {"Label55", QStringLiteral("Tarvo aka Tarvonik - Программирование.")},
+        {"Label57", QStringLiteral("Purrlo - Подбор информации.")},
+        {"Label58", QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA.")},
+        {"Label54", QStringLiteral("sms2wmr Пополнение Webmoney  через смс.")},
     };
     const auto line = lines.find(e.Name);
     return line != lines.end() ? line->second : ToQString(e.Caption);
@@ -326,6 +339,89 @@ void TestAccessibility::captionPlacesOnScreen()
     QCOMPARE(indicator->rect().topLeft(), before.topLeft());
     QCOMPARE(indicator->rect().size(), size("LbCopied1"));
     QVERIFY(indicator->rect().width() > before.width());
+}
+
+void TestAccessibility::captionsAreReadAsLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("handler");
+    QTest::addColumn<bool>("afterLink");  // stands on one line right of a link "Purrlo"
+    QTest::addColumn<QString>("name");
+    const int none = int(THandler::None);
+    QTest::newRow("ends in a letter, spaces after")
+        << "Tarvo aka Tarvonik - Программирование " << none << false << "Tarvo aka Tarvonik - Программирование.";
+    QTest::newRow("ends in a digit") << "Freeware © 2008" << none << false << "Freeware © 2008.";
+    QTest::newRow("ends in a colon") << "Корпус:" << none << false << "Корпус:";
+    QTest::newRow("ends in a bracket") << "Примечание (Nokia) " << none << false << "Примечание (Nokia) ";
+    QTest::newRow("ends in a full stop") << "Nokia с интерфейсом MMC." << none << false << "Nokia с интерфейсом MMC.";
+    QTest::newRow("a dash alone") << "-" << none << false << "-";
+    QTest::newRow("ampersands as drawn") << "Tom && Jerry" << none << false << "Tom & Jerry.";
+    QTest::newRow("a link keeps its words") << "Purrlo" << int(THandler::Label56Click) << false << "Purrlo";
+    QTest::newRow("a purse keeps its number") << "R173846209358" << int(THandler::Label_wmrClick) << false
+                                              << "R173846209358";
+    QTest::newRow("beside a link, the whole line")
+        << "- Подбор информации" << none << true << "Purrlo - Подбор информации.";
+}
+
+// Each caption a screen reader reads among a page's lines ends as a
+// sentence, so that lines read one after another are not run together;
+// what a link or a push button says is its own text.
+void TestAccessibility::captionsAreReadAsLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, handler);
+    QFETCH(bool, afterLink);
+    QFETCH(QString, name);
+    const std::string caption = text.toStdString();
+    const TPageElement link{.Name = "Link", .Left = 4, .Top = 4, .Caption = "Purrlo",
+                            .Cursor = TCursorKind::HandPoint, .OnClick = THandler::Label56Click};
+    const TPageElement tested{.Name = "Tested", .Left = afterLink ? 60 : 4, .Top = afterLink ? 4 : 30,
+                              .Caption = caption, .OnClick = THandler(handler)};
+    const TPageElement elements[] = {link, tested};
+    const TCataloguePage record{"Test", "Test", "Test", true, elements};
+    std::unique_ptr<TPage> page(BuildPage(record, [](THandler) {}, nullptr));
+    QAccessibleInterface* iface = Of(page.get());
+    QCOMPARE(iface->childCount(), 2);
+    QAccessibleInterface* found = iface->child(1);
+    QCOMPARE(found->text(QAccessible::Name), name);
+    // The caption still shows its text as it is.
+    QCOMPARE(page->Item("Tested")->Text, text);
+}
+
+// The caption a group box draws into its frame is a line of the page the
+// box stands on, read just before the box and not among the box's own
+// children (the box is named by it): static text, related to nothing, at
+// the place it is drawn, shown and hidden with its page.
+void TestAccessibility::groupBoxCaptionIsALineOfItsPage()
+{
+    auto* group = form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"));
+    QAccessibleInterface* page = Of(form_->Page(10));
+    QAccessibleInterface* box = Of(group);
+    const int at = page->indexOfChild(box);
+    QVERIFY(at > 0);
+    QAccessibleInterface* title = page->child(at - 1);
+    QCOMPARE(title->role(), QAccessible::StaticText);
+    QCOMPARE(title->text(QAccessible::Name), QStringLiteral("Спасибо можно говорить сюда:"));
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Спасибо можно говорить сюда:"));
+    QCOMPARE(title->parent(), page);
+    QCOMPARE(page->indexOfChild(title), at - 1);
+    for (int i = 0; i < box->childCount(); ++i)
+        QVERIFY(box->child(i) != title);
+    QVERIFY(title->relations(QAccessible::AllRelations).isEmpty());
+    const QRect drawn(group->mapToGlobal(QPoint(8, 0)), group->CaptionBox().size());
+    QCOMPARE(title->rect(), drawn);
+    QCOMPARE(drawn.height(), 13);
+    QVERIFY(drawn.width() > 100);
+    QCOMPARE(page->childAt(drawn.center().x(), drawn.center().y()), title);
+    QVERIFY(!title->state().invisible);
+
+    notices.clear();
+    form_->PageControl1->SetActivePage(0);
+    QVERIFY(title->state().invisible);
+    QVERIFY(Told(QAccessible::ObjectHide, title));
+    form_->PageControl1->SetActivePage(10);
+    QVERIFY(!title->state().invisible);
+    QVERIFY(Told(QAccessible::ObjectShow, title));
 }
 
 void TestAccessibility::widgetsAreFoundByTheirText_data()
@@ -492,8 +588,12 @@ void TestAccessibility::childrenComeInReadingOrder()
     QCOMPARE(names(form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"))),
              (QStringList{QStringLiteral("R173846209358"), QStringLiteral("-"), QStringLiteral("Z280734165982"),
                           QStringLiteral("-"), QStringLiteral("sms2wmr"),
-                          QStringLiteral("sms2wmr Пополнение Webmoney  через смс")}));
-    QCOMPARE(names(form_->Page(10)).last(), QStringLiteral("GroupBox3"));
+                          QStringLiteral("sms2wmr Пополнение Webmoney  через смс.")}));
+    // The group box's caption stands on its page, just before the box.
+    QCOMPARE(names(form_->Page(10)).mid(6),
+             (QStringList{QStringLiteral("По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA."),
+                          QStringLiteral("FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA"),
+                          QStringLiteral("Спасибо можно говорить сюда:"), QStringLiteral("GroupBox3")}));
 }
 
 // Hit-testing: a text block lies above the page; a caption is found in its
@@ -636,7 +736,7 @@ void TestAccessibility::copyNoticeNamesTheIndicator()
     QCOMPARE(indicator->text(QAccessible::Name), QStringLiteral("-"));
     FindItem("Label_wmr")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
-    const QString copied = QStringLiteral("скопировано в буфер");
+    const QString copied = QStringLiteral("скопировано в буфер.");
     QCOMPARE(indicator->text(QAccessible::Name), copied);
     QCOMPARE(other->text(QAccessible::Name), QStringLiteral("-"));
     std::vector<TNotice> renamed = NoticesOf(QAccessible::NameChanged);
@@ -686,6 +786,43 @@ void TestAccessibility::copyIsAnnounced()
     }
 }
 
+// A notice keeps its words: a screen reader that comes to a notice told a
+// moment ago reads what it said, not the words of the one told after it
+// (typing "6300" told what "6" found, then what "63" found, and both were
+// read with the second's words). The one before leaves the surface's
+// children as the next comes, and stays readable while a few more are
+// told: a screen reader may lag behind by several.
+void TestAccessibility::eachMessageIsANoticeOfItsOwn()
+{
+    auto* surface = form_->findChild<TGroupBox*>(QStringLiteral("GroupBox3"));
+    QAccessibleInterface* box = Of(surface);
+    const int before = box->childCount();
+    notices.clear();
+    Announce(*surface, QStringLiteral("Найдено: 6."));
+    QCOMPARE(NoticesOf(QAccessible::ObjectShow).size(), std::size_t(1));
+    QAccessibleInterface* first = NoticesOf(QAccessible::ObjectShow)[0].Interface;
+    const QAccessible::Id firstId = QAccessible::uniqueId(first);
+
+    notices.clear();
+    Announce(*surface, QStringLiteral("Найдено: 5."));
+    const std::vector<TNotice> shown = NoticesOf(QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].Name, QStringLiteral("Найдено: 5."));
+    QVERIFY(shown[0].Interface != first);
+    QCOMPARE(box->childCount(), before + 1);
+    QCOMPARE(box->child(before), shown[0].Interface);
+    QCOMPARE(box->indexOfChild(first), -1);
+    QCOMPARE(QAccessible::accessibleInterface(firstId), first);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Найдено: 6."));
+
+    // Many messages later it is gone; the surface still has one notice.
+    for (int i = 0; i < 20; ++i)
+        Announce(*surface, QString::number(i));
+    QCOMPARE(QAccessible::accessibleInterface(firstId), nullptr);
+    QCOMPARE(box->childCount(), before + 1);
+    QCOMPARE(box->child(before)->text(QAccessible::Name), QStringLiteral("19"));
+}
+
 void TestAccessibility::textBlocksAreNamedByTheirCaption_data()
 {
     QTest::addColumn<QString>("block");
@@ -731,7 +868,8 @@ void TestAccessibility::textBlocksAreNamedByTheirCaption()
     }
     QAccessibleInterface* label = FindItem(caption.toStdString());
     QVERIFY(label);
-    QCOMPARE(iface->text(QAccessible::Name), form_->CaptionText(caption.toStdString()));
+    QCOMPARE(iface->text(QAccessible::Name), label->text(QAccessible::Name));
+    QVERIFY(iface->text(QAccessible::Name).startsWith(form_->CaptionText(caption.toStdString()).trimmed()));
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels[0].first, label);
     QCOMPARE(labels[0].second, QAccessible::Label);
@@ -782,6 +920,117 @@ void TestAccessibility::textBoxReportsCaretSelectionAndLines()
 
 // The list is named (it has no caption on screen); the row of tabs holds
 // its eleven tabs and nothing else, none of Qt's unused scroll buttons.
+void TestAccessibility::fieldIsReadInUnits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");  // -2: the caret's (at the end)
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("step");  // the unit before (-1), at (0) or after (+1)
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("start");
+    const int ch = QAccessible::CharBoundary, word = QAccessible::WordBoundary, line = QAccessible::LineBoundary;
+    QTest::newRow("the line, whole") << "6300" << 2 << line << 0 << "6300" << 0;
+    QTest::newRow("the line at the caret") << "6300" << -2 << line << 0 << "6300" << 0;
+    QTest::newRow("no line after it") << "6300" << 1 << line << 1 << "" << -1;
+    QTest::newRow("the whole text") << "не видит симку" << 5 << int(QAccessible::NoBoundary) << 0 << "не видит симку"
+                                    << 0;
+    QTest::newRow("a character") << "6300" << 3 << ch << 0 << "0" << 3;
+    QTest::newRow("the character before") << "6300" << 1 << ch << -1 << "6" << 0;
+    QTest::newRow("none before the first") << "6300" << 0 << ch << -1 << "" << -1;
+    QTest::newRow("none at the end") << "6300" << 4 << ch << 0 << "" << -1;
+    QTest::newRow("a word") << "не видит симку" << 5 << word << 0 << "видит" << 3;
+    QTest::newRow("the space after it") << "не видит симку" << 5 << word << 1 << " " << 8;
+    QTest::newRow("the space before it") << "не видит симку" << 5 << word << -1 << " " << 2;
+    QTest::newRow("an empty field's line") << "" << 0 << line << 0 << "" << 0;
+}
+
+// A one-line field gives its text by characters, words and its one line,
+// as a screen reader asks for them, at an offset or at the caret.
+void TestAccessibility::fieldIsReadInUnits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    QFETCH(int, step);
+    QFETCH(QString, unit);
+    QFETCH(int, start);
+    QLineEdit field(text);
+    QAccessibleTextInterface* iface = Of(&field)->textInterface();
+    QVERIFY(iface);
+    int from = 0, to = 0;
+    const auto kind = QAccessible::TextBoundaryType(boundary);
+    const QString found = step < 0   ? iface->textBeforeOffset(offset, kind, &from, &to)
+                          : step > 0 ? iface->textAfterOffset(offset, kind, &from, &to)
+                                     : iface->textAtOffset(offset, kind, &from, &to);
+    QCOMPARE(found, unit);
+    QCOMPARE(from, start);
+    QCOMPARE(to, start < 0 ? -1 : start + int(unit.size()));
+}
+
+// The field's text is one run of (no) attributes, from its start to its
+// end, wherever it is asked: a screen reader that reads the line run by
+// run hears all of it. Its caret, selection and characters' places are
+// the line edit's own, and what it is named and described by, too.
+void TestAccessibility::fieldIsOneRunWithItsCaretAndSelection()
+{
+    QLineEdit field;
+    field.setAccessibleName(QStringLiteral("Найти"));
+    field.setPlaceholderText(QStringLiteral("модель, симптом"));
+    field.resize(97, 21);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QAccessibleInterface* iface = Of(&field);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Найти"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("модель, симптом"));
+    QVERIFY(iface->state().editable);
+    QVERIFY(!iface->state().readOnly);
+    QVERIFY(iface->state().selectableText);
+    QCOMPARE(text->characterCount(), 0);
+
+    QTest::keyClicks(&field, QStringLiteral("6300"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("6300"));
+    for (int offset : {0, 2, 3, 4}) {
+        int from = -1, to = -1;
+        QVERIFY(text->attributes(offset, &from, &to).isEmpty());
+        QCOMPARE(from, 0);
+        QCOMPARE(to, 4);
+    }
+    QCOMPARE(text->cursorPosition(), 4);
+    QCOMPARE(text->selectionCount(), 0);
+    field.selectAll();
+    QCOMPARE(text->selectionCount(), 1);
+    int from = -1, to = -1;
+    text->selection(0, &from, &to);
+    QCOMPARE(from, 0);
+    QCOMPARE(to, 4);
+    text->setSelection(0, 1, 3);
+    QCOMPARE(field.selectedText(), QStringLiteral("30"));
+    text->removeSelection(0);
+    QVERIFY(!field.hasSelectedText());
+    text->setCursorPosition(2);
+    QCOMPARE(field.cursorPosition(), 2);
+
+    // Each character lies right of the one before, where the field finds it.
+    QRect previous;
+    for (int i = 0; i < 4; ++i) {
+        const QRect box = text->characterRect(i);
+        QVERIFY(box.width() > 0);
+        if (i > 0)
+            QCOMPARE(box.left(), previous.right() + 1);
+        QCOMPARE(text->offsetAtPoint(QPoint(box.left() + box.width() / 4, box.center().y())), i);
+        previous = box;
+    }
+    QVERIFY(field.rect().contains(field.mapFromGlobal(previous.bottomRight())));
+    QCOMPARE(text->characterRect(4), QRect());
+
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(1, 3, QStringLiteral("11"));
+    QCOMPARE(field.text(), QStringLiteral("6110"));
+}
+
 void TestAccessibility::listAndTabRowAreNamed()
 {
     QCOMPARE(Of(form_->ListBox1)->text(QAccessible::Name), QStringLiteral("Микросхемы"));
@@ -857,7 +1106,7 @@ void TestAccessibility::pagesAreTitledByTheirTopCaption_data()
     QTest::newRow("EMIF03-SIM") << 0 << "ЭМИ-Фильтр сим (EMIF03-SIM01, EMIF03-SIM01F2, EMIF03-SIM02F2)";
     QTest::newRow("IHF Amp") << 7 << "Одноканальные усилители звука (IHF Amp) (LM4890ITLX, LM4890IBLX, LM4990ITLX)";
     QTest::newRow("TK65600B") << 8 << "Генератор подсветки = White LED Driver (TK65600B)";
-    QTest::newRow("About: the version line") << 10 << "ZelvanoR v1.0.0";
+    QTest::newRow("About: the version line") << 10 << "ZelvanoR v1.0.0.";
 }
 
 // A page is labelled by its title, which a screen reader then reads with
@@ -1045,7 +1294,7 @@ void TestAccessibility::nothingOutlivesTheWindows()
     std::vector<QAccessible::Id> pageIds;
     for (const TNode& node : Walk(Of(page.get())))
         pageIds.push_back(QAccessible::uniqueId(node.Interface));
-    QCOMPARE(pageIds.size(), std::size_t(1 + 8 + 1 + 6));
+    QCOMPARE(pageIds.size(), std::size_t(1 + 8 + 1 + 1 + 6));
     page.reset();
     for (QAccessible::Id id : pageIds)
         QCOMPARE(QAccessible::accessibleInterface(id), nullptr);

@@ -43,9 +43,13 @@ constexpr int kEmif07 = 9;
 constexpr int kAbout = 10;
 
 QStringList notices;
+// The objects told of as holding the focus, with the child that does.
+std::vector<std::pair<QObject*, int>> focusNotices;
 
 void RecordNotice(QAccessibleEvent* event)
 {
+    if (event->type() == QAccessible::Focus)
+        focusNotices.emplace_back(event->object(), event->child());
     QAccessibleInterface* iface = event->accessibleInterface();
     if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
         notices << iface->text(QAccessible::Name);
@@ -91,6 +95,7 @@ private Q_SLOTS:
     void choosingShowsThePageAfterATabClick();
     void clickChoosesAndMarksOnAPageWithoutInput();
     void keysMoveThroughTheMatchesAndAreTold();
+    void matchesNameTheirEntryAsTheyTakeTheFocus();
     void markedWordsAreScrolledIntoView();
     void nothingFound();
     void escapeFromElsewhereClosesAndLeavesTheFocus();
@@ -403,6 +408,20 @@ void TestFind::keysMoveThroughTheMatchesAndAreTold()
     notices.clear();
     Type(QStringLiteral(" "));
     QVERIFY(notices.isEmpty());
+}
+
+// Tab from the field into the matches tells of the match they are on
+// holding the focus, as the chip list does: a screen reader names it.
+void TestFind::matchesNameTheirEntryAsTheyTakeTheFocus()
+{
+    TFindPanel& panel = OpenFind();
+    Type(QStringLiteral("6300"));
+    QTest::keyClick(Field(), Qt::Key_Down);
+    focusNotices.clear();
+    QTest::keyClick(Field(), Qt::Key_Tab);
+    QTRY_VERIFY(panel.MatchList()->hasFocus());
+    const std::pair<QObject*, int> entry{panel.MatchList(), 1};
+    QTRY_VERIFY(std::find(focusNotices.begin(), focusNotices.end(), entry) != focusNotices.end());
 }
 
 // "мкГн" is the third line of a block that shows two: the block scrolls

@@ -42,6 +42,7 @@ TWindowFind::TWindowFind(TForm1& window, const TScale& scale)
     panel_->hide();
     panel_->setGeometry(window.ListBox1->geometry());
     FollowSurface(*panel_);
+    FollowList(*panel_->MatchList());
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, &TWindowFind::Close);
     connect(panel_, &TFindPanel::CloseAsked, this, &TWindowFind::Close);
@@ -68,8 +69,12 @@ void TWindowFind::Open()
         escape_->setEnabled(true);
     }
     // The field takes the focus before the list goes, so that the focus
-    // does not wander on from the list.
-    panel_->Field()->setFocus(Qt::ShortcutFocusReason);
+    // does not wander on from the list. Its text is selected after it has
+    // the focus: a field given the focus by a key selects its text first
+    // and only then is told to assistive technology as focused, and a
+    // screen reader that hears of a caret in a focused field before it
+    // hears of the focus takes the focus there without a word.
+    panel_->Field()->setFocus(Qt::OtherFocusReason);
     panel_->Field()->selectAll();
     window_.ListBox1->hide();
 }

@@ -86,6 +86,16 @@ inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR 
 // window cannot be kept from being made. Tripwire: tests/e2e/
 // test_desktop.py, DestroyedFromOutside (nothing about X errors on stderr).
 //
+// A list's new current entry told as focused. QListView::currentChanged
+// adds to QAbstractItemView's handling of a new current entry only a
+// focus notice about that entry (src/widgets/itemviews/qlistview.cpp,
+// 6.4.2), which 6.4.2 sends whether or not the list has the keyboard focus
+// and 6.8.2 only while it has it; calling the item view's handling past
+// it while the list lacks the focus gives 6.8.2's behaviour on both.
+// Relied on in toolkit/widgets/listbox.cpp (TEntryList). Tripwire:
+// tests/e2e/test_find.py, FindIsHeard (the matches moved through from the
+// field, and the chip list behind the find, take no focus).
+//
 // Found by trying on Qt 6.4.2 and relied on where named:
 // - Qt has no image format for windows on 8-bit screens and draws nothing
 //   there (kLeastScreenDepth, display.h). Tripwire: tests/e2e/

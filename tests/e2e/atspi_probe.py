@@ -31,6 +31,7 @@ NOTICES = (
     "object:state-changed:showing",
     "object:state-changed:selected",
     "object:property-change:accessible-name",
+    "object:text-caret-moved",
 )
 
 received = []

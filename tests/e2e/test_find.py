@@ -95,6 +95,33 @@ class FindIsHeard(ScreenReaderTest):
         self.told("Показана страница EMIF03-SIM: Применяется: ", "the page shown")
 
 
+    def test_the_focus_stays_in_the_field_until_escape(self):
+        """The field is told as focused before anything else of it (a caret
+        told first would have a screen reader take the focus there without
+        a word). Moving through the matches and choosing one leave the focus
+        in the field: no entry of the matches or of the chip list behind the
+        find is told as focused, until Escape gives the focus back to the
+        chip list, on the chosen chip."""
+        self.bus.forget()
+        self.app.key("ctrl+f")
+        focus = self.bus.hear(lambda e: e["type"] == "focus:" and e["role"] == "text", what="the field focused")
+        before = self.bus.heard[:self.bus.heard.index(focus)]
+        self.assertEqual([e for e in before if e["type"] == "object:text-caret-moved"], [])
+        self.app.type("6300")
+        self.told("Найдено: 5. EMIF07-LCD02F3", "the matches told")
+        self.app.key("Down")
+        self.told("EMIF03-SIM: ", "the match moved to")
+        self.app.key("Return")
+        self.told("Показана страница EMIF03-SIM: ", "the page shown")
+        focused = [e for e in self.bus.heard if e["type"] == "focus:" or
+                   (e["type"] == "object:state-changed:focused" and e.get("detail1") == 1)]
+        self.assertEqual({(e.get("role"), e.get("name")) for e in focused}, {("text", "Найти")})
+        self.bus.forget()
+        self.app.key("Escape")
+        entry = self.bus.hear(lambda e: e["type"] == "focus:" and e["role"] == "list item", what="the chip list's entry")
+        self.assertEqual(entry["name"], "EMIF03-SIM")
+
+
 class FindOnTheCommandLine(unittest.TestCase):
     def setUp(self):
         if not harness.BINARY or not os.path.exists(harness.BINARY):

@@ -1,13 +1,15 @@
 """The keyboard focus on the real binary: clicks on a page leave it where it
-was, the About page's clickable captions are reached with Tab and
-Shift+Tab and worked with Space and Enter, and every text block is reached
-with Tab: selected with Shift and the arrow keys and copied with Ctrl+C
-where the mouse can select it, only read on a page that takes no input."""
+was, and no pixel of any page or of the viewer changed; the About page's
+clickable captions are reached with Tab and Shift+Tab and worked with Space
+and Enter, and every text block is reached with Tab: selected with Shift
+and the arrow keys and copied with Ctrl+C where the mouse can select it,
+only read on a page that takes no input."""
 
 import csv
+import os
 import time
 
-from harness import BrowserRecordingTest, E2ETest, wait_until
+from harness import ARTIFACTS, BrowserRecordingTest, E2ETest, wait_until
 from test_screenreader import CATALOGUE, catalogue_pages
 
 # Pages sit at 107,32 in the main window; GroupBox3 at 16,226 on the About page.
@@ -78,6 +80,96 @@ class ClicksKeepTheFocus(E2ETest):
         # Down goes to the list, which shows the next entry's page.
         app.key("Down")
         wait_until(lambda: self.tab_row() != before, timeout=3, what="the list to show the next page")
+
+
+def page_elements(page):
+    """A page's elements, a group box's children included: name, kind and
+    box (left, top, width, height) on the page."""
+    placed = {}
+    with open(CATALOGUE, encoding="utf-8") as f:
+        for row in csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE):
+            if not row or row[0] != "element":
+                continue
+            name, parent, kind = row[1], row[2], row[3]
+            left, top, width, height = (int(v) for v in row[4:8])
+            if parent in placed:
+                left, top = left + placed[parent][1][0], top + placed[parent][1][1]
+            elif parent != page:
+                continue
+            placed[name] = (kind, (left, top, width, height))
+    return [(name, kind, box) for name, (kind, box) in placed.items()]
+
+
+# What a click runs something on: the links, the purses (a copy changes the
+# confirmation beside them) and the viewer's button.
+CLICK_HANDLERS = {"Label56", "Label59", "Label_wmr", "Label_wmz", "Label_sms2wmr", "Button1"}
+# On the TK65600B page: Memo44 at 3,170, 476x18, a text box.
+TK65600B = 8
+MEMO44_TEXT = (PAGE[0] + 3 + 10, PAGE[1] + 170 + 6)
+
+
+class MouseLeavesEveryPageAsItWas(E2ETest):
+    """Each page chosen in the list with the mouse, then clicked on its
+    background, every caption, picture and text block (and a group box
+    inside), a selection dragged in a text box of TK65600B, and its list
+    entry clicked again (the list takes the focus back from the text box):
+    every pixel of the main window is as it was before the clicks, no
+    focus rectangle, caret or selection left. The viewer's picture too."""
+
+    def rest(self):
+        """The pointer off both windows: no hover, no hint."""
+        self.desktop.xdotool("mousemove", self.desktop.size[0] - 1, self.desktop.size[1] - 1)
+        time.sleep(0.5)
+
+    def window_rows(self, window):
+        x, y, w, h = self.desktop.geometry(window)
+        shot = self.desktop.snapshot()
+        return [shot.data[((y + r) * shot.width + x) * 3:((y + r) * shot.width + x + w) * 3] for r in range(h)]
+
+    def assert_unchanged(self, before, window, what):
+        after = self.window_rows(window)
+        differing = sum(a[i:i + 3] != b[i:i + 3] for a, b in zip(before, after) for i in range(0, len(a), 3))
+        if differing:
+            self.desktop.screenshot(os.path.join(ARTIFACTS, f"{self.id()}.{what}.png"))
+        self.assertEqual(differing, 0, f"pixels changed by mouse use on {what}")
+
+    def test_pages_and_viewer_after_mouse_use(self):
+        app = self.app
+        for position, page in enumerate(catalogue_pages()):
+            with self.subTest(page["list"]):
+                app.click(*app.list_entry(position))
+                self.rest()
+                before = self.window_rows(app.main)
+                app.click(PAGE[0] + 470, PAGE[1] + 320)
+                for name, kind, (left, top, width, height) in page_elements(page["name"]):
+                    if name in CLICK_HANDLERS:
+                        continue
+                    # Inside a group box, away from what it holds.
+                    x, y = (width - 10, height - 5) if kind == "GroupBox" else (min(width // 2, 20), min(height // 2, 6))
+                    app.click(PAGE[0] + left + x, PAGE[1] + top + y)
+                if position == TK65600B:
+                    app.move(*MEMO44_TEXT)
+                    self.desktop.xdotool("mousedown", 1)
+                    app.move(MEMO44_TEXT[0] + 100, MEMO44_TEXT[1])
+                    app.move(MEMO44_TEXT[0] + 200, MEMO44_TEXT[1] + 1)
+                    self.desktop.xdotool("mouseup", 1)
+                app.click(*app.list_entry(position))
+                self.rest()
+                self.assert_unchanged(before, app.main, page["list"])
+        # The viewer, opened by its button on the TK65600B page.
+        app.click(*app.list_entry(TK65600B))
+        app.click(PAGE[0] + 288 + 20, PAGE[1] + 120 + 10)
+        viewer = wait_until(lambda: (self.desktop.visible_windows("Просмотр") or [None])[0], timeout=10,
+                            what="the viewer")
+        self.rest()
+        before = self.window_rows(viewer)
+        x, y, w, h = self.desktop.geometry(viewer)
+        for px, py in [(w // 2, h // 2), (10, 10), (w - 10, h - 10)]:
+            self.desktop.xdotool("mousemove", x + px, y + py)
+            self.desktop.xdotool("click", 1)
+            time.sleep(0.15)
+        self.rest()
+        self.assert_unchanged(before, viewer, "the viewer")
 
 
 class AboutByKeyboard(BrowserRecordingTest):

@@ -425,6 +425,54 @@ class TestOrcaReads(OrcaTest):
         # Each text block with its caption.
         self.assertIn("Применяется: read only text", said["EMIF10-COM01F2: read"].replace("  ", " "))
 
+    def test_about_page_is_read_line_by_line_as_the_focus_comes_into_it(self):
+        """Tab from the tab row onto "Purrlo" reads the About page's lines in
+        reading order, each a sentence of its own (none running into the
+        next), the group box's caption between the FAQ line and the box's
+        lines, and then the link."""
+        self.step("About: chosen", "End")
+        self.step("the tab row", "Tab")
+        self.step("Purrlo", "Tab")
+        said = self.spoken()["Purrlo"]
+        lines = ["ZelvanoR v1.0.0.", "About panel.", "© 2008.", "Tarvo aka Tarvonik - Программирование.",
+                 "Purrlo - Подбор информации.", "По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA.",
+                 "Спасибо можно говорить сюда:", "sms2wmr Пополнение Webmoney через смс.", "Purrlo link."]
+        at = 0
+        for line in lines:
+            found = said.find(line, at)
+            self.assertGreaterEqual(found, 0, f"{line!r} after {said[:at]!r} in {said!r}")
+            at = found + len(line)
+        # Each line once.
+        self.assertEqual(said.count("Подбор информации"), 1, said)
+        self.assertEqual(said.count("Спасибо можно говорить сюда"), 1, said)
+
+    def test_find_speaks_its_field_each_match_and_the_page_shown(self):
+        """Ctrl+F speaks the field; typing "6300" speaks how many chips are
+        found and the first, each time what is found changes, once; Down
+        speaks the match moved to and Return the page shown, while the
+        focus stays in the field (no list is spoken); Escape speaks the chip
+        list back, on the chosen chip. Opened again, the field is read with
+        its whole text."""
+        self.step("Ctrl+F", "ctrl+f")
+        self.step("6300", *"6300")
+        self.step("Down", "Down")
+        self.step("Return", "Return")
+        self.step("Escape", "Escape")
+        self.step("Ctrl+F again", "ctrl+f")
+        said = self.spoken()
+        self.assertIn("Найти text", said["Ctrl+F"])
+        found = "Найдено: 5. EMIF07-LCD02F3: Применяется: Nokia 3110с, 6300"
+        self.assertEqual(said["6300"].count(found), 1, said["6300"])
+        self.assertNotIn("notification.", said["6300"])
+        for step, words in [("Down", "EMIF03-SIM: Применяется: на сегодняшний день"),
+                            ("Return", "Показана страница EMIF03-SIM: Применяется:")]:
+            with self.subTest(step):
+                self.assertIn(words, said[step])
+                self.assertEqual(said[step].count("EMIF03-SIM"), 1, said[step])
+                self.assertNotIn("List with", said[step])
+        self.assertIn("Микросхемы. List with 11 items. EMIF03-SIM", said["Escape"])
+        self.assertIn("Найти text. 6300 selected", said["Ctrl+F again"])
+
     def test_purse_is_a_button_that_copies(self):
         """On the About page the purse number is spoken as a push button
         with what pressing it does; Space copies it and the confirmation is

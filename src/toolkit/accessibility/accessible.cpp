@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QApplication>
 #include <QFontMetrics>
@@ -15,6 +16,8 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -84,11 +87,73 @@ std::vector<const TPaintedItem*> CaptionsOnLineOf(const TSurface& surface, const
     return line;
 }
 
-// What a caption is named to assistive technology: its text; but a plain
-// caption that stands on one line with a link is part of the sentence the
-// link stands in, and is named by that whole line, read as one ("Purrlo -
-// Подбор информации", "По мотивам темы FAQ: …"), so that it is not heard
-// as a sentence of its own, without the words the link gives it.
+// A line of text as it is read: its words, ending with a full stop where
+// they end in a letter or a digit. A screen reader reads the plain
+// captions of a page one after another with nothing between them (Orca's
+// summary of a page as the focus comes into it); the stop ends each line
+// as a sentence of its own, so that "Программирование" and the "Purrlo"
+// of the next line are not heard as one phrase. Punctuation a line ends
+// in ("Корпус:", "(…)", "-") is its own end.
+QString ReadAsLine(const QString& words)
+{
+    qsizetype end = words.size();
+    while (end > 0 && words[end - 1].isSpace())
+        --end;
+    if (end == 0 || !words[end - 1].isLetterOrNumber())
+        return words;
+    return words.left(end) + u'.';
+}
+
+// The character, word or sentence of a text that holds a character: its
+// first character and the one after its last; false past the text's end.
+bool TextUnitAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                int* endOffset)
+{
+    const int count = int(text.size());
+    if (offset < 0 || offset >= count)
+        return false;
+    const QTextBoundaryFinder::BoundaryType type = boundary == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
+                                                   : boundary == QAccessible::WordBoundary
+                                                       ? QTextBoundaryFinder::Word
+                                                       : QTextBoundaryFinder::Sentence;
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(offset);
+    const qsizetype start = finder.isAtBoundary() ? offset : finder.toPreviousBoundary();
+    finder.setPosition(offset);
+    const qsizetype end = finder.toNextBoundary();
+    *startOffset = start < 0 ? 0 : int(start);
+    *endOffset = end < 0 ? count : int(end);
+    return true;
+}
+
+// The unit of a text holding an offset (step 0), or the one just before or
+// after it (step -1 or +1), as unitAt(offset, &start, &end) finds units:
+// its text, and where it starts and ends; none, at -1 and -1, where there
+// is no such unit.
+template <typename TUnitAt>
+QString UnitNear(const QString& text, int offset, int step, const TUnitAt& unitAt, int* startOffset, int* endOffset)
+{
+    int start = 0, end = 0;
+    bool found = unitAt(offset, &start, &end);
+    if (found && step < 0)
+        found = start > 0 && unitAt(start - 1, &start, &end);
+    if (found && step > 0)
+        found = end < int(text.size()) && unitAt(end, &start, &end);
+    if (!found) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    *startOffset = start;
+    *endOffset = end;
+    return text.mid(start, end - start);
+}
+
+// What a caption is named to assistive technology: its text, a plain
+// caption's read as a line; but a plain caption that stands on one line
+// with a link is part of the sentence the link stands in, and is named by
+// that whole line, read as one ("Purrlo - Подбор информации.", "По
+// мотивам темы FAQ: …"), so that it is not heard as a sentence of its
+// own, without the words the link gives it.
 QString CaptionName(const TSurface& surface, const TPaintedItem& caption)
 {
     const QString text = TSurface::VisibleText(caption.Text);
@@ -96,11 +161,11 @@ QString CaptionName(const TSurface& surface, const TPaintedItem& caption)
         return text;
     const std::vector<const TPaintedItem*> line = CaptionsOnLineOf(surface, caption);
     if (std::none_of(line.begin(), line.end(), [](const TPaintedItem* c) { return c->Link; }))
-        return text;
+        return ReadAsLine(text);
     QStringList words;
     for (const TPaintedItem* c : line)
         words << TSurface::VisibleText(c->Text);
-    return words.join(u' ');
+    return ReadAsLine(words.join(u' '));
 }
 
 // Whether a window in which nothing takes the keyboard focus (the viewer)
@@ -297,13 +362,13 @@ private:
 // A short message that confirms to assistive technology what the user just
 // did on a surface: a notification, which appears on the surface for the
 // moment it is told and is hidden again at once (nothing on screen
-// corresponds to it). It stays the surface's last child, with the last
-// message, until the surface goes.
+// corresponds to it). It stays the surface's last child, with its
+// message, until the next message's notice takes its place or the surface
+// goes.
 class TNoticeAccessible final : public TSurfaceLeafAccessible {
 public:
-    explicit TNoticeAccessible(TSurface* surface) : TSurfaceLeafAccessible(surface) {}
+    TNoticeAccessible(TSurface* surface, const QString& message) : TSurfaceLeafAccessible(surface), message_(message) {}
 
-    void SetMessage(const QString& message) { message_ = message; }
     void SetShown(bool shown) { shown_ = shown; }
 
     bool isValid() const override { return LiveSurface(surface_) != nullptr; }
@@ -333,8 +398,70 @@ public:
     }
 
 private:
-    QString message_;
+    const QString message_;
     bool shown_ = false;
+};
+
+// The caption a group box draws into the top of its frame, read as a line
+// of the page the box stands on, where it stands: it belongs to the page,
+// not to the box. A screen reader reads a page's lines when the focus comes
+// into it, but leaves out a line named as its own container is (the box is
+// named by its caption); and entering the box it names the box.
+class TGroupTitleAccessible final : public QAccessibleInterface {
+public:
+    explicit TGroupTitleAccessible(TGroupBox* box) : box_(box) {}
+
+    bool isValid() const override { return box_ && box_->parentWidget(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* parent = this->parent();
+        return parent ? parent->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return isValid() ? QAccessible::queryAccessibleInterface(box_->parentWidget()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid() || kind != QAccessible::Name)
+            return {};
+        return ReadAsLine(TSurface::VisibleText(box_->Caption()));
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect box = box_->CaptionBox();
+        return QRect(box_->mapToGlobal(box.topLeft()), box.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.invisible = !box_->isVisible();
+        return state;
+    }
+
+    // Its place on its page, in the page's coordinates.
+    QRect PlaceOnPage() const { return isValid() ? box_->CaptionBox().translated(box_->pos()) : QRect(); }
+    const TGroupBox* Box() const { return box_; }
+
+private:
+    QPointer<TGroupBox> box_;
 };
 
 // A page, a group box or the viewer window.
@@ -347,8 +474,11 @@ public:
         for (const auto& [element, entry] : items_)
             if (QAccessible::accessibleInterface(entry.Id) == entry.Interface)
                 QAccessible::deleteAccessibleInterface(entry.Id);
-        if (notice_.Interface && QAccessible::accessibleInterface(notice_.Id) == notice_.Interface)
-            QAccessible::deleteAccessibleInterface(notice_.Id);
+        Delete(notice_);
+        for (const TEntry& notice : retired_)
+            Delete(notice);
+        if (title_.Interface && QAccessible::accessibleInterface(title_.Id) == title_.Interface)
+            QAccessible::deleteAccessibleInterface(title_.Id);
     }
 
     QAccessible::Role role() const override
@@ -428,8 +558,12 @@ public:
             return nullptr;
         for (int i = QAccessibleWidget::childCount() - 1; i >= 0; --i) {
             QAccessibleInterface* c = QAccessibleWidget::child(i);
-            if (c && !c->state().invisible && c->rect().contains(x, y))
-                return c;
+            if (!c || c->state().invisible || !c->rect().contains(x, y))
+                continue;
+            // A group box's caption is its page's child.
+            if (TGroupTitleAccessible* title = TitleOf(c); title && title->rect().contains(x, y))
+                return title;
+            return c;
         }
         const TPaintedItem* item = surface->ItemAt(surface->mapFromGlobal(QPoint(x, y)));
         return item ? ItemInterface(std::size_t(item - surface->Items().data())) : nullptr;
@@ -447,14 +581,40 @@ public:
         return item;
     }
 
-    // The surface's notice, made with its first message; whether it is new.
-    std::pair<TNoticeAccessible*, bool> Notice()
+    // A notice of the surface with a message, made in place of the one
+    // before. A notice keeps its words: assistive technology reads a
+    // notice's words only when it comes to it, and one told just before
+    // another (a key typed, then the next) would be read then with the
+    // next one's words, twice. The one before stays readable, no longer a
+    // child of the surface, while the next few are told (a screen reader
+    // may lag behind by several; one gone by then would be read as a
+    // notification without words).
+    TNoticeAccessible* NewNotice(const QString& message)
     {
-        if (TNoticeAccessible* notice = LiveNotice())
-            return {notice, false};
-        auto* notice = new TNoticeAccessible(LiveSurface(surface_));
+        if (LiveNotice()) {
+            retired_.push_back(notice_);
+            if (retired_.size() > kReadableRetiredNotices) {
+                Delete(retired_.front());
+                retired_.pop_front();
+            }
+        }
+        auto* notice = new TNoticeAccessible(LiveSurface(surface_), message);
         notice_ = {QAccessible::registerAccessibleInterface(notice), notice};
-        return {notice, true};
+        return notice;
+    }
+    static constexpr std::size_t kReadableRetiredNotices = 16;
+
+    // A group box's caption, made once; none for other surfaces.
+    TGroupTitleAccessible* Title() const
+    {
+        auto* box = qobject_cast<TGroupBox*>(LiveSurface(surface_));
+        if (!box)
+            return nullptr;
+        if (title_.Interface && QAccessible::accessibleInterface(title_.Id) == title_.Interface)
+            return static_cast<TGroupTitleAccessible*>(title_.Interface);
+        auto* title = new TGroupTitleAccessible(box);
+        title_ = {QAccessible::registerAccessibleInterface(title), title};
+        return title;
     }
 
 private:
@@ -501,13 +661,33 @@ private:
         std::stable_sort(children.begin(), children.end(), [](const TChild& a, const TChild& b) {
             return a.Line != b.Line ? a.Line < b.Line : a.Rect.left() < b.Rect.left();
         });
-        return children;
+        // A group box's caption comes just before the box.
+        std::vector<TChild> read;
+        for (const TChild& c : children) {
+            if (TGroupTitleAccessible* title = TitleOf(c.Widget))
+                read.push_back({title->PlaceOnPage(), -1, title, c.Line});
+            read.push_back(c);
+        }
+        return read;
+    }
+
+    // The caption of the group box behind a child's interface, if it is one.
+    static TGroupTitleAccessible* TitleOf(QAccessibleInterface* child)
+    {
+        auto* box = dynamic_cast<TSurfaceAccessible*>(child);
+        return box ? box->Title() : nullptr;
     }
 
     struct TEntry {
         QAccessible::Id Id = 0;
         QAccessibleInterface* Interface = nullptr;
     };
+
+    static void Delete(const TEntry& entry)
+    {
+        if (entry.Interface && QAccessible::accessibleInterface(entry.Id) == entry.Interface)
+            QAccessible::deleteAccessibleInterface(entry.Id);
+    }
 
     TNoticeAccessible* LiveNotice() const
     {
@@ -519,6 +699,8 @@ private:
     QPointer<QWidget> surface_;
     mutable std::map<std::size_t, TEntry> items_;
     TEntry notice_;
+    std::deque<TEntry> retired_;
+    mutable TEntry title_;
 };
 
 // A text block: read-only multi-line text named by the caption that
@@ -642,35 +824,19 @@ public:
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                          int* endOffset) const override
     {
-        if (!UnitAt(Offset(offset), boundary, startOffset, endOffset)) {
-            *startOffset = *endOffset = -1;
-            return {};
-        }
-        return text(*startOffset, *endOffset);
+        return UnitNear(FullText(), Offset(offset), 0, Units(boundary), startOffset, endOffset);
     }
 
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                              int* endOffset) const override
     {
-        int start = 0, end = 0;
-        if (!UnitAt(Offset(offset), boundary, &start, &end) || start == 0 ||
-            !UnitAt(start - 1, boundary, startOffset, endOffset)) {
-            *startOffset = *endOffset = -1;
-            return {};
-        }
-        return text(*startOffset, *endOffset);
+        return UnitNear(FullText(), Offset(offset), -1, Units(boundary), startOffset, endOffset);
     }
 
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                             int* endOffset) const override
     {
-        int start = 0, end = 0;
-        if (!UnitAt(Offset(offset), boundary, &start, &end) || end >= characterCount() ||
-            !UnitAt(end, boundary, startOffset, endOffset)) {
-            *startOffset = *endOffset = -1;
-            return {};
-        }
-        return text(*startOffset, *endOffset);
+        return UnitNear(FullText(), Offset(offset), +1, Units(boundary), startOffset, endOffset);
     }
 
     // The box of a character on screen, as a text box reports it: the
@@ -753,6 +919,11 @@ private:
 
     int Offset(int offset) const { return offset == -2 ? cursorPosition() : offset == -1 ? characterCount() : offset; }
 
+    std::function<bool(int, int*, int*)> Units(QAccessible::TextBoundaryType boundary) const
+    {
+        return [this, boundary](int offset, int* start, int* end) { return UnitAt(offset, boundary, start, end); };
+    }
+
     // The unit of text holding a character (or the caret at the end of a
     // line): its first character and the one after its last. A line or a
     // paragraph takes the line break ending it along.
@@ -792,24 +963,188 @@ private:
         }
         case QAccessible::CharBoundary:
         case QAccessible::WordBoundary:
-        case QAccessible::SentenceBoundary: {
-            if (offset == count)
-                return false;
-            const QTextBoundaryFinder::BoundaryType type =
-                boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                        : QTextBoundaryFinder::Sentence;
-            QTextBoundaryFinder finder(type, full);
-            finder.setPosition(offset);
-            const qsizetype start = finder.isAtBoundary() ? offset : finder.toPreviousBoundary();
-            finder.setPosition(offset);
-            const qsizetype end = finder.toNextBoundary();
-            *startOffset = start < 0 ? 0 : int(start);
-            *endOffset = end < 0 ? count : int(end);
-            return true;
-        }
+        case QAccessible::SentenceBoundary:
+            return TextUnitAt(full, offset, boundary, startOffset, endOffset);
         }
         return false;
+    }
+};
+
+// A one-line text field (the find's), read as Qt reads one, except that
+// its text is one run of text attributes: Qt's own line edit reports each
+// character's run as empty (starting and ending at the character), and a
+// screen reader that splits a line by its runs then leaves its last
+// character out ("630 selected" for a field holding "6300"). Its place
+// and its characters' are Qt's: a character lies where the line edit's
+// caret would stand before it.
+class TFieldAccessible final : public QAccessibleWidget,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface {
+public:
+    explicit TFieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = Field()->isReadOnly();
+        state.editable = !Field()->isReadOnly();
+        state.passwordEdit = Field()->echoMode() != QLineEdit::Normal;
+        state.selectableText = true;
+        return state;
+    }
+
+    // Its value is its text as shown (a password's as stars); its
+    // description, while it has none of its own, the hint it shows empty.
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text;
+        if (kind == QAccessible::Value)
+            text = Shown();
+        if (text.isEmpty())
+            text = QAccessibleWidget::text(kind);
+        if (text.isEmpty() && kind == QAccessible::Description)
+            text = Field()->placeholderText();
+        return text;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (index == 0 && Field()->hasSelectedText()) {
+            *startOffset = Field()->selectionStart();
+            *endOffset = Field()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return Field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            Field()->deselect();
+    }
+    void setSelection(int index, int startOffset, int endOffset) override
+    {
+        if (index == 0)
+            Field()->setSelection(Clamped(startOffset), Clamped(endOffset) - Clamped(startOffset));
+    }
+    int cursorPosition() const override { return Field()->cursorPosition(); }
+    void setCursorPosition(int position) override { Field()->setCursorPosition(Clamped(position)); }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Field()->setCursorPosition(Clamped(endIndex));
+        Field()->setCursorPosition(Clamped(startIndex));
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const int start = Clamped(startOffset);
+        return Shown().mid(start, Clamped(endOffset) - start);
+    }
+    int characterCount() const override { return int(Shown().size()); }
+
+    // One line: a line, a paragraph and the whole text are the same.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        return UnitNear(Shown(), Offset(offset), 0, Units(boundary), startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        return UnitNear(Shown(), Offset(offset), -1, Units(boundary), startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        return UnitNear(Shown(), Offset(offset), +1, Units(boundary), startOffset, endOffset);
+    }
+
+    // A character's box: from where the caret would stand before it, its
+    // advance wide, as high as the caret.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = Shown();
+        if (offset < 0 || offset >= int(shown.size()))
+            return {};
+        const QLineEdit* field = Field();
+        const QFontMetrics metrics(field->font());
+        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int caretX = caret.x() + caret.width() / 2;
+        const int x = caretX + metrics.horizontalAdvance(shown.left(offset)) -
+                      metrics.horizontalAdvance(shown.left(field->cursorPosition()));
+        const QRect box(x, caret.y(), metrics.horizontalAdvance(shown.mid(offset, 1)), caret.height());
+        return QRect(field->mapToGlobal(box.topLeft()), box.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint at = Field()->mapFromGlobal(point);
+        return Field()->rect().contains(at) ? Field()->cursorPositionAt(at) : -1;
+    }
+
+    // The text has no formatting: all of it is one run.
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        const int start = Clamped(startOffset);
+        Field()->setText(Field()->text().remove(start, Clamped(endOffset) - start));
+    }
+    void insertText(int offset, const QString& text) override
+    {
+        Field()->setText(Field()->text().insert(Clamped(offset), text));
+        Field()->setCursorPosition(Clamped(offset) + int(text.size()));
+    }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        const int start = Clamped(startOffset);
+        Field()->setText(Field()->text().replace(start, Clamped(endOffset) - start, text));
+    }
+
+private:
+    QLineEdit* Field() const { return static_cast<QLineEdit*>(widget()); }
+    QString Shown() const
+    {
+        const QLineEdit* field = Field();
+        switch (field->echoMode()) {
+        case QLineEdit::Normal: return field->text();
+        case QLineEdit::NoEcho: return {};
+        default: return QString(field->text().size(), u'*');
+        }
+    }
+    int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    int Offset(int offset) const { return offset == -2 ? cursorPosition() : offset == -1 ? characterCount() : offset; }
+
+    std::function<bool(int, int*, int*)> Units(QAccessible::TextBoundaryType boundary) const
+    {
+        return [this, boundary](int offset, int* start, int* end) {
+            const int count = characterCount();
+            if (offset < 0 || offset > count)
+                return false;
+            if (boundary == QAccessible::CharBoundary || boundary == QAccessible::WordBoundary ||
+                boundary == QAccessible::SentenceBoundary)
+                return TextUnitAt(Shown(), offset, boundary, start, end);
+            *start = 0;
+            *end = count;
+            return true;
+        };
     }
 };
 
@@ -1181,6 +1516,11 @@ QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
         const auto* control = qobject_cast<const TPageControl*>(clip ? clip->parentWidget() : nullptr);
         return control && control->TabBar() == tabs ? new TTabRowAccessible(tabs) : nullptr;
     }
+    // A one-line text field.
+    if (className == QLatin1String(QLineEdit::staticMetaObject.className())) {
+        auto* field = qobject_cast<QLineEdit*>(object);
+        return field ? new TFieldAccessible(field) : nullptr;
+    }
     if (className == QLatin1String(TSurface::staticMetaObject.className())) {
         auto* surface = qobject_cast<TSurface*>(object);
         return surface ? new TSurfaceAccessible(surface) : nullptr;
@@ -1224,6 +1564,7 @@ void NotifyItemsShown(TSurface& surface, bool shown)
         return;
     for (std::size_t i = 0; i < surface.Items().size(); ++i)
         SendAbout(accessible->ItemInterface(i), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    SendAbout(accessible->Title(), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
 }
 
 void SendAboutItem(TSurface& surface, int item, QAccessible::Event type)
@@ -1250,10 +1591,8 @@ void Announce(TSurface& surface, const QString& message)
     TSurfaceAccessible* accessible = HeardSurface(surface);
     if (!accessible)
         return;
-    const auto [notice, made] = accessible->Notice();
-    notice->SetMessage(message);
-    if (made)
-        SendAbout(notice, QAccessible::ObjectCreated);
+    TNoticeAccessible* notice = accessible->NewNotice(message);
+    SendAbout(notice, QAccessible::ObjectCreated);
     notice->SetShown(true);
     SendAbout(notice, QAccessible::ObjectShow);
     notice->SetShown(false);
@@ -1280,11 +1619,11 @@ void FollowTextView(TTextView& view)
     });
 }
 
-void FollowList(TListBox& list)
+void FollowList(TEntryList& list)
 {
     // After Qt has told of the list itself taking the focus, so that the
     // entry is heard last.
-    QObject::connect(&list, &TListBox::FocusTaken, &list, [&list] {
+    QObject::connect(&list, &TEntryList::FocusTaken, &list, [&list] {
         QTimer::singleShot(0, &list, [&list] {
             if (!Heard() || !list.hasFocus() || list.currentRow() < 0)
                 return;

@@ -19,7 +19,7 @@
 
 namespace zelvanor {
 
-class TListBox;
+class TEntryList;
 class TSurface;
 class TTextView;
 
@@ -40,11 +40,12 @@ void FollowSurface(TSurface& surface);
 // keyboard reaches calls it once for it.
 void FollowTextView(TTextView& view);
 
-// Tells assistive technology, each time the entry list takes the keyboard
-// focus, the entry it is on, which then holds the focus (Qt tells only of
-// the list): a screen reader names the selected entry when the focus comes
-// back to the list. Whoever makes the list calls it once for it.
-void FollowList(TListBox& list);
+// Tells assistive technology, each time a list of entries (the chip list,
+// the find's matches) takes the keyboard focus, the entry it is on, which
+// then holds the focus (Qt tells only of the list): a screen reader names
+// the selected entry when the focus comes back to the list. Whoever makes
+// the list calls it once for it.
+void FollowList(TEntryList& list);
 
 // Tells assistive technology, when a window in which nothing takes the
 // keyboard focus (the viewer) has become the active window, that its

@@ -33,7 +33,7 @@ TFindPanel::TFindPanel(const TTexts& texts, const QFont& font, const TScale& sca
     connect(field_, &QLineEdit::textChanged, this, &TFindPanel::TextChanged);
 
     // As the chip list looks: a sunken box of entries one line high.
-    list_ = new QListWidget(this);
+    list_ = new TEntryList(this);
     list_->setObjectName(QStringLiteral("FindMatches"));
     list_->setFont(font);
     list_->setGeometry(scale.Rect(0, 40, 97, 2 + 10 * kLineHeight + 2));

@@ -15,9 +15,10 @@
 #include "toolkit/widgets/surface.h"
 
 class QLineEdit;
-class QListWidget;
 
 namespace zelvanor {
+
+class TEntryList;
 
 class TFindPanel : public TSurface {
     Q_OBJECT
@@ -40,7 +41,7 @@ public:
     TFindPanel(const TTexts& texts, const QFont& font, const TScale& scale, QWidget* parent);
 
     QLineEdit* Field() const { return field_; }
-    QListWidget* MatchList() const { return list_; }
+    TEntryList* MatchList() const { return list_; }
 
     // The matches for the field's text now, the first one current; the
     // field's text is blank when blank is true (nothing found is then no
@@ -67,7 +68,7 @@ private:
     int pitch_;
     QRect whyBox_;
     QLineEdit* field_;
-    QListWidget* list_;
+    TEntryList* list_;
     std::vector<TMatch> matches_;
     bool blank_ = true;
 };

@@ -12,6 +12,11 @@ TGroupBox::TGroupBox(const QString& caption, TInk captionColour, QWidget* parent
     setAccessibleName(VisibleText(caption_));
 }
 
+QRect TGroupBox::CaptionBox() const
+{
+    return CaptionRect(8, 0, caption_, font());
+}
+
 void TGroupBox::PaintBackground(QPainter& painter)
 {
     TSurface::PaintBackground(painter);
@@ -28,7 +33,7 @@ void TGroupBox::PaintBackground(QPainter& painter)
     painter.drawRect(QRect(0, top, w - 2, h - top - 2));
 
     // The caption, on the box's own colour, interrupts the top lines.
-    const QRect box = CaptionRect(8, 0, caption_, font);
+    const QRect box = CaptionBox();
     painter.fillRect(box, ColourOf(QPalette::Button));
     painter.setFont(font);
     painter.setPen(captionColour_.Resolve());

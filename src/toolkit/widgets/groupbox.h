@@ -17,6 +17,9 @@ public:
     TGroupBox(const QString& caption, TInk captionColour, QWidget* parent = nullptr);
 
     const QString& Caption() const { return caption_; }
+    // Where the caption is drawn, in the box's coordinates: one line from
+    // 8,0, as wide as its text, over the frame's top lines.
+    QRect CaptionBox() const;
 
     // Whether the page may give it the focus: yes, unless its page takes no
     // input.

@@ -60,7 +60,23 @@ QStyledItemDelegate* MakeEntryDelegate(QObject* parent)
     return new TEntryDelegate(parent);
 }
 
-TListBox::TListBox(QWidget* parent, const TClock& clock) : QListWidget(parent), typeAhead_(clock)
+void TEntryList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // A list view adds to an item view's handling of a new current entry
+    // only the notice that it has the focus (qtinternals.h).
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
+void TEntryList::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    Q_EMIT FocusTaken();
+}
+
+TListBox::TListBox(QWidget* parent, const TClock& clock) : TEntryList(parent), typeAhead_(clock)
 {
     setItemDelegate(new TEntryDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -173,11 +189,10 @@ void TListBox::focusInEvent(QFocusEvent* event)
 {
     // Taking the focus selects nothing, and with nothing selected the first
     // arrow key goes to the first entry.
-    QListWidget::focusInEvent(event);
+    TEntryList::focusInEvent(event);
     if (SelectedIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     UpdateFirstEntryMark();
-    Q_EMIT FocusTaken();
 }
 
 void TListBox::focusOutEvent(QFocusEvent* event)
@@ -188,7 +203,7 @@ void TListBox::focusOutEvent(QFocusEvent* event)
 
 void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QListWidget::currentChanged(current, previous);
+    TEntryList::currentChanged(current, previous);
     UpdateFirstEntryMark();
 }
 

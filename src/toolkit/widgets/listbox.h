@@ -15,7 +15,29 @@ namespace zelvanor {
 // selection colour. The chip list draws its entries so; so may other lists.
 QStyledItemDelegate* MakeEntryDelegate(QObject* parent);
 
-class TListBox : public QListWidget {
+// A list of entries that tells assistive technology of its current entry
+// taking the focus only while the list itself has the keyboard focus, on
+// every Qt: Qt 6.4 tells of it whenever the current entry changes, and a
+// screen reader then follows the focus into a list that does not have it
+// (the find's matches moved through from its field, the chip list hidden
+// behind the find). See qtinternals.h.
+class TEntryList : public QListWidget {
+    Q_OBJECT
+
+public:
+    using QListWidget::QListWidget;
+
+Q_SIGNALS:
+    // The list took the keyboard focus (what assistive technology hears of
+    // it, toolkit/accessibility: the entry it is on).
+    void FocusTaken();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+};
+
+class TListBox : public TEntryList {
     Q_OBJECT
 
 public:
@@ -29,9 +51,6 @@ public:
 Q_SIGNALS:
     // The list reports a selection (change by mouse or keys, or type-ahead).
     void SelectionReported();
-    // The list took the keyboard focus (what assistive technology hears of
-    // it, toolkit/accessibility: the entry it is on).
-    void FocusTaken();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
