@@ -52,7 +52,7 @@ QRegularExpression EnlargedReport(const QString& picture)
 QImage OwnPixelsEnlarged(const QString& resource, QSize size)
 {
     const QResource file(resource);
-    return DecodeJpeg(file.uncompressedData(), TJpegOutput::Rgb24)
+    return DecodeJpeg(file.uncompressedData())
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
 }
