@@ -11,6 +11,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include "platform/xcbrequests.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -26,11 +28,7 @@ namespace zelvanor::x11 {
 #if defined(ZELVANOR_X11)
 namespace {
 
-struct TFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree>;
+using xcb::TReply;
 
 struct TDisconnect {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }

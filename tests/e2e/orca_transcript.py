@@ -22,22 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import App, Desktop, end_process  # noqa: E402
-from test_screenreader import MEMO44, PURSE, AccessibilityBus  # noqa: E402
+from test_screenreader import MEMO44, PURSE, AccessibilityBus, quiet  # noqa: E402
 
 ABOUT = 10
-
-
-def quiet(log, seconds=3.0, limit=90.0):
-    """Waits until the log has not grown for a few seconds."""
-    end = time.monotonic() + limit
-    last, since = -1, time.monotonic()
-    while time.monotonic() < end:
-        size = os.path.getsize(log) if os.path.exists(log) else 0
-        if size != last:
-            last, since = size, time.monotonic()
-        elif time.monotonic() - since > seconds:
-            return
-        time.sleep(0.3)
 
 
 def main():
@@ -53,7 +40,7 @@ def main():
                                "XDG_DATA_HOME": os.path.join(home, ".local", "share")})
             orca = subprocess.Popen(["orca", "--debug-file=" + log], env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
-            quiet(log)
+            quiet(log, seconds=3.0, limit=90.0)
             app = App(desktop, dict(bus.env))
             steps = [
                 ("the viewer, by keyboard", lambda: app.press_viewer_button()),
@@ -68,12 +55,12 @@ def main():
                 ("Tab to the tab row", lambda: app.key("Tab")),
                 ("Right", lambda: app.key("Right")),
             ]
-            quiet(log)
+            quiet(log, seconds=3.0, limit=90.0)
             for name, act in steps:
                 marks.append((time.strftime("%H:%M:%S", time.localtime()) + f".{int(time.time() % 1 * 1e6):06d}",
                               name))
                 act()
-                quiet(log)
+                quiet(log, seconds=3.0, limit=90.0)
             app.close()
         finally:
             if orca:

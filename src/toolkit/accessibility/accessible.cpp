@@ -176,6 +176,62 @@ bool HoldsWindowFocus(const TSurface& window)
     return window.isWindow() && window.isActiveWindow() && (!focus || focus == &window);
 }
 
+// An interface the program made and registered with Qt. Qt deletes it
+// with the object it stands for, so it is the one under its id only while
+// it lives.
+struct TRegistered {
+    QAccessible::Id Id = 0;
+    QAccessibleInterface* Interface = nullptr;
+
+    bool Live() const { return Interface && QAccessible::accessibleInterface(Id) == Interface; }
+    void Register(QAccessibleInterface* made)
+    {
+        Interface = made;
+        Id = QAccessible::registerAccessibleInterface(made);
+    }
+    void Delete() const
+    {
+        if (Live())
+            QAccessible::deleteAccessibleInterface(Id);
+    }
+};
+
+// The interfaces of a widget's children by position, each made when first
+// asked for (again once Qt has deleted it) and deleted with the widget's.
+class TChildInterfaces {
+public:
+    TChildInterfaces() = default;
+    TChildInterfaces(const TChildInterfaces&) = delete;
+    TChildInterfaces& operator=(const TChildInterfaces&) = delete;
+    ~TChildInterfaces()
+    {
+        for (const TRegistered& child : children_)
+            child.Delete();
+    }
+
+    template <typename TMake>
+    QAccessibleInterface* At(int index, TMake make)
+    {
+        if (std::size_t(index) >= children_.size())
+            children_.resize(std::size_t(index) + 1);
+        TRegistered& child = children_[std::size_t(index)];
+        if (!child.Live())
+            child.Register(make());
+        return child.Interface;
+    }
+
+    int IndexOf(const QAccessibleInterface* child) const
+    {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            if (child && children_[i].Interface == child)
+                return int(i);
+        return -1;
+    }
+
+private:
+    std::vector<TRegistered> children_;
+};
+
 // The surface behind a pointer, or none once it is gone. While a surface is
 // being destroyed its painted items go before its QWidget part does; from
 // then on it no longer casts to a surface, so nothing reads them. Its
@@ -472,13 +528,11 @@ public:
     ~TSurfaceAccessible() override
     {
         for (const auto& [element, entry] : items_)
-            if (QAccessible::accessibleInterface(entry.Id) == entry.Interface)
-                QAccessible::deleteAccessibleInterface(entry.Id);
-        Delete(notice_);
-        for (const TEntry& notice : retired_)
-            Delete(notice);
-        if (title_.Interface && QAccessible::accessibleInterface(title_.Id) == title_.Interface)
-            QAccessible::deleteAccessibleInterface(title_.Id);
+            entry.Delete();
+        notice_.Delete();
+        for (const TRegistered& notice : retired_)
+            notice.Delete();
+        title_.Delete();
     }
 
     QAccessible::Role role() const override
@@ -573,12 +627,10 @@ public:
     // that index), made once.
     QAccessibleInterface* ItemInterface(std::size_t index) const
     {
-        const auto found = items_.find(index);
-        if (found != items_.end() && QAccessible::accessibleInterface(found->second.Id) == found->second.Interface)
-            return found->second.Interface;
-        auto* item = new TPaintedItemAccessible(LiveSurface(surface_), index);
-        items_[index] = {QAccessible::registerAccessibleInterface(item), item};
-        return item;
+        TRegistered& item = items_[index];
+        if (!item.Live())
+            item.Register(new TPaintedItemAccessible(LiveSurface(surface_), index));
+        return item.Interface;
     }
 
     // A notice of the surface with a message, made in place of the one
@@ -594,12 +646,12 @@ public:
         if (LiveNotice()) {
             retired_.push_back(notice_);
             if (retired_.size() > kReadableRetiredNotices) {
-                Delete(retired_.front());
+                retired_.front().Delete();
                 retired_.pop_front();
             }
         }
         auto* notice = new TNoticeAccessible(LiveSurface(surface_), message);
-        notice_ = {QAccessible::registerAccessibleInterface(notice), notice};
+        notice_.Register(notice);
         return notice;
     }
     static constexpr std::size_t kReadableRetiredNotices = 16;
@@ -610,10 +662,10 @@ public:
         auto* box = qobject_cast<TGroupBox*>(LiveSurface(surface_));
         if (!box)
             return nullptr;
-        if (title_.Interface && QAccessible::accessibleInterface(title_.Id) == title_.Interface)
+        if (title_.Live())
             return static_cast<TGroupTitleAccessible*>(title_.Interface);
         auto* title = new TGroupTitleAccessible(box);
-        title_ = {QAccessible::registerAccessibleInterface(title), title};
+        title_.Register(title);
         return title;
     }
 
@@ -678,29 +730,18 @@ private:
         return box ? box->Title() : nullptr;
     }
 
-    struct TEntry {
-        QAccessible::Id Id = 0;
-        QAccessibleInterface* Interface = nullptr;
-    };
-
-    static void Delete(const TEntry& entry)
-    {
-        if (entry.Interface && QAccessible::accessibleInterface(entry.Id) == entry.Interface)
-            QAccessible::deleteAccessibleInterface(entry.Id);
-    }
-
     TNoticeAccessible* LiveNotice() const
     {
-        if (!notice_.Interface || QAccessible::accessibleInterface(notice_.Id) != notice_.Interface)
+        if (!notice_.Live())
             return nullptr;
         return static_cast<TNoticeAccessible*>(notice_.Interface);
     }
 
     QPointer<QWidget> surface_;
-    mutable std::map<std::size_t, TEntry> items_;
-    TEntry notice_;
-    std::deque<TEntry> retired_;
-    mutable TEntry title_;
+    mutable std::map<std::size_t, TRegistered> items_;
+    TRegistered notice_;
+    std::deque<TRegistered> retired_;
+    mutable TRegistered title_;
 };
 
 // A text block: read-only multi-line text named by the caption that
@@ -1247,36 +1288,16 @@ public:
         shown_ = ShownTabs();
     }
 
-    ~TTabRowAccessible() override
-    {
-        for (const TEntry& entry : tabs_)
-            if (entry.Interface && QAccessible::accessibleInterface(entry.Id) == entry.Interface)
-                QAccessible::deleteAccessibleInterface(entry.Id);
-    }
-
     int childCount() const override { return Tabs() ? Tabs()->count() : 0; }
 
     QAccessibleInterface* child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        if (std::size_t(index) >= tabs_.size())
-            tabs_.resize(std::size_t(index) + 1);
-        TEntry& entry = tabs_[std::size_t(index)];
-        if (!entry.Interface || QAccessible::accessibleInterface(entry.Id) != entry.Interface) {
-            entry.Interface = new TTabAccessible(Tabs(), index);
-            entry.Id = QAccessible::registerAccessibleInterface(entry.Interface);
-        }
-        return entry.Interface;
+        return tabs_.At(index, [&] { return new TTabAccessible(Tabs(), index); });
     }
 
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (std::size_t i = 0; i < tabs_.size(); ++i)
-            if (child && tabs_[i].Interface == child)
-                return int(i);
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return tabs_.IndexOf(child); }
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -1301,11 +1322,6 @@ public:
     }
 
 private:
-    struct TEntry {
-        QAccessible::Id Id = 0;
-        QAccessibleInterface* Interface = nullptr;
-    };
-
     // Sees the bar move in its clip (the row scrolling) or change size.
     class TWatch final : public QObject {
     public:
@@ -1343,7 +1359,7 @@ private:
     }
 
     std::unique_ptr<TWatch> watch_;
-    mutable std::vector<TEntry> tabs_;
+    mutable TChildInterfaces tabs_;
     std::vector<bool> shown_;
 };
 
@@ -1433,13 +1449,6 @@ class TListAccessible final : public QAccessibleWidget {
 public:
     explicit TListAccessible(QListWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
 
-    ~TListAccessible() override
-    {
-        for (const TEntry& entry : entries_)
-            if (entry.Interface && QAccessible::accessibleInterface(entry.Id) == entry.Interface)
-                QAccessible::deleteAccessibleInterface(entry.Id);
-    }
-
     int childCount() const override { return List() ? List()->count() : 0; }
 
     // Made once for each row; Qt's own notices of the list (a new current
@@ -1448,23 +1457,10 @@ public:
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        if (std::size_t(index) >= entries_.size())
-            entries_.resize(std::size_t(index) + 1);
-        TEntry& entry = entries_[std::size_t(index)];
-        if (!entry.Interface || QAccessible::accessibleInterface(entry.Id) != entry.Interface) {
-            entry.Interface = new TListEntryAccessible(List(), index);
-            entry.Id = QAccessible::registerAccessibleInterface(entry.Interface);
-        }
-        return entry.Interface;
+        return entries_.At(index, [&] { return new TListEntryAccessible(List(), index); });
     }
 
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (child && entries_[i].Interface == child)
-                return int(i);
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return entries_.IndexOf(child); }
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -1482,14 +1478,9 @@ public:
     }
 
 private:
-    struct TEntry {
-        QAccessible::Id Id = 0;
-        QAccessibleInterface* Interface = nullptr;
-    };
-
     QListWidget* List() const { return qobject_cast<QListWidget*>(widget()); }
 
-    mutable std::vector<TEntry> entries_;
+    mutable TChildInterfaces entries_;
 };
 
 QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object)
