@@ -518,18 +518,18 @@ class Desktop:
         r = self.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], check=False)
         return r.stdout.split() if r.returncode == 0 else []
 
-    def visible_windows(self, name):
-        return self.program_windows(name)
+    def visible_windows(self, name, program="zelvanor"):
+        return self.program_windows(name, program=program)
 
-    def program_windows(self, name, visible=True):
-        """The program's windows titled name, shown ones only unless visible
-        is False. Only the program's: since GNOME 44, mutter's frames are
-        windows of a client of its own that carry the framed window's
-        title."""
+    def program_windows(self, name, visible=True, program="zelvanor"):
+        """A program's windows titled name (ZelvanoR's unless another
+        program's class is given), shown ones only unless visible is False.
+        Only the program's: since GNOME 44, mutter's frames are windows of a
+        client of its own that carry the framed window's title."""
         r = self.run(["xdotool", "search", *(["--onlyvisible"] if visible else []), "--name", f"^{name}$"],
                      check=False)
         return [int(w) for w in r.stdout.split()
-                if '"zelvanor"' in self.run(["xprop", "-id", w, "WM_CLASS"], check=False).stdout]
+                if f'"{program}"' in self.run(["xprop", "-id", w, "WM_CLASS"], check=False).stdout]
 
     def active_window(self):
         r = self.run(["xdotool", "getactivewindow"], check=False)

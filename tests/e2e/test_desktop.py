@@ -299,8 +299,9 @@ class QtOnEightBitScreens(unittest.TestCase):
             proc = subprocess.Popen([self.probe()], env=desktop.env({"XDG_RUNTIME_DIR": runtime_dir(self)}),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
-                window = wait_until(lambda: (desktop.visible_windows("qtdrawprobe") or [None])[0],
-                                    what="the probe's window")
+                window = wait_until(
+                    lambda: (desktop.visible_windows("qtdrawprobe", program="qtdrawprobe") or [None])[0],
+                    what="the probe's window")
                 time.sleep(1.0)
                 shot = window_shot(desktop, window)
             finally:
