@@ -10,6 +10,7 @@ labels it is related to."""
 import csv
 import json
 import os
+import re
 import subprocess
 import tempfile
 import threading
@@ -301,15 +302,28 @@ def copy_lines(master, path):
     os.close(master)
 
 
+# What Orca logs whatever happens: from Orca 47 on, its caches are cleared
+# every two seconds, and each clearing is a line of the log.
+HOUSEKEEPING = re.compile(r"Clearing (local )?cache\.$|SCRIPT MANAGER: Active script is")
+
+
 def quiet(log, seconds=2.0, limit=60.0):
-    """Waits until Orca's log has not grown for a few seconds: Orca may lag
-    well behind on a busy machine."""
+    """Waits until Orca's log has had nothing but housekeeping for a few
+    seconds: Orca may lag well behind on a busy machine."""
     end = time.monotonic() + limit
-    last, since = -1, time.monotonic()
+    read, since = 0, time.monotonic()
     while time.monotonic() < end:
-        size = os.path.getsize(log) if os.path.exists(log) else 0
-        if size != last:
-            last, since = size, time.monotonic()
+        try:
+            with open(log, "rb") as f:
+                f.seek(read)
+                chunk = f.read()
+        except FileNotFoundError:
+            chunk = b""
+        whole = chunk[:chunk.rfind(b"\n") + 1]
+        read += len(whole)
+        lines = whole.decode("utf-8", "replace").splitlines()
+        if any(line.strip() and not HOUSEKEEPING.search(line) for line in lines):
+            since = time.monotonic()
         elif time.monotonic() - since > seconds:
             return
         time.sleep(0.2)
