@@ -466,17 +466,21 @@ void TestDesktop::sessionBusEnvironmentIsLeftAsItWas()
     QVERIFY(SessionBusReachable({false, true, false}));
     QVERIFY(SessionBusReachable({false, false, true}));
     QVERIFY(!SessionBusReachable({}));
-    // No bus here (an empty runtime folder, no address): the look-up is
-    // made with the bus disabled, and the address is unset again after.
+    // No bus here (an empty runtime folder, no address, no display): the
+    // look-ups are made with the bus disabled, and the address is unset
+    // again after.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir empty;
     qputenv("XDG_RUNTIME_DIR", empty.path().toLocal8Bit());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    AvoidLaunchingSessionBus();
+    QVERIFY(HideUnreachableSessionBus(""));
+    QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
+    RestoreSessionBusAddress(true);
     QVERIFY(!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
     // An address the user set stays as it is, even an unusable one.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-    AvoidLaunchingSessionBus();
+    QVERIFY(!HideUnreachableSessionBus(""));
+    RestoreSessionBusAddress(false);
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/nonexistent"));
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (runtime.isNull())

@@ -86,6 +86,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     // rule (app/windowscale.h). Decided before Qt reads the screen.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     const TStartScale startScale = PrepareScaleBeforeApplication(platform.Platforms == "xcb", environment.Display);
+    const bool busHidden = HideUnreachableSessionBus(platform.Platforms == "xcb" ? environment.Display : "");
     const std::unique_ptr<QApplication> application =
         OpenApplication(platform, argc > 0 ? argv[0] : nullptr);
     QApplication& app = *application;
@@ -97,7 +98,7 @@ int RunZelvanor(int& argc, char** argv, const TStartupOptions& options)
     }
     if (PaintsThroughDeepImage(depth))
         PaintWindowsThroughDeepImages(app);
-    AvoidLaunchingSessionBus();
+    RestoreSessionBusAddress(busHidden);
     SetUpProgram(app);
     // Before any widget exists, so that none has to be told of a change.
     InstallQtTranslations(app, QLocale::system());

@@ -104,9 +104,10 @@ inline constexpr char kRuntimeFolderNotice[] = "QStandardPaths: XDG_RUNTIME_DIR 
 // - On 16-bit screens it garbles text drawn without antialiasing straight
 //   into the window's 16-bit image (PaintsThroughDeepImage, display.h).
 //   Tripwire: tst_qtinternals, crispTextIn16BitImages.
-// - Its accessibility bridge is the only user of the session bus and does
-//   not look again once a look-up failed (AvoidLaunchingSessionBus,
-//   sessionbus.h); Qt has no public switch for the bridge's bus. Tripwire:
+// - Its users of the session bus, the accessibility bridge and (from Qt
+//   6.8 on) the desktop services made as the platform opens, do not look
+//   again once a look-up failed (HideUnreachableSessionBus, sessionbus.h);
+//   Qt has no public switch for the bus they use. Tripwire:
 //   tests/e2e/test_desktop.py, SessionBus.test_without_a_bus_none_is_launched.
 
 }  // namespace zelvanor::qtinternals

@@ -1,7 +1,6 @@
 #include "platform/sessionbus.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
 #include <QtGui/qtguiglobal.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,16 +49,18 @@ std::string MachineId()
 // dbus-launch, asked to find or start a session bus for an X display,
 // looks for the owner of the selection
 // _DBUS_SESSION_BUS_SELECTION_<user>_<machine id> on that display: a bus it
-// started earlier for the same user.
-bool LaunchedBusOnDisplay()
+// started earlier for the same user. Asked over a connection of its own,
+// before Qt opens the display.
+bool LaunchedBusOnDisplay(const std::string& display)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
     const passwd* user = ::getpwuid(::getuid());
     const std::string machine = MachineId();
-    if (!user || machine.empty())
+    if (display.empty() || !user || machine.empty())
+        return false;
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display.c_str(), nullptr), &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c))
         return false;
     const std::string name = std::string("_DBUS_SESSION_BUS_SELECTION_") + user->pw_name + "_" + machine;
     const auto free = [](void* p) { std::free(p); };
@@ -72,7 +73,7 @@ bool LaunchedBusOnDisplay()
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 #else
-bool LaunchedBusOnDisplay()
+bool LaunchedBusOnDisplay(const std::string&)
 {
     return false;
 }
@@ -85,21 +86,27 @@ bool SessionBusReachable(const TSessionBusFacts& facts)
     return facts.AddressSet || facts.RuntimeBusSocket || facts.LaunchedBusOnDisplay;
 }
 
-void AvoidLaunchingSessionBus()
+bool HideUnreachableSessionBus(const std::string& x11Display)
 {
     // An address the user set is used as it is, whatever it says.
     if (std::getenv(kAddressVariable))
-        return;
+        return false;
     TSessionBusFacts facts;
     facts.RuntimeBusSocket = RuntimeBusSocket();
     if (!facts.RuntimeBusSocket)
-        facts.LaunchedBusOnDisplay = LaunchedBusOnDisplay();
+        facts.LaunchedBusOnDisplay = LaunchedBusOnDisplay(x11Display);
     if (SessionBusReachable(facts))
-        return;
-    // An address the D-Bus library cannot use makes the one look-up fail
-    // at once; Qt remembers that the session bus is not there
-    // (qtinternals.h).
+        return false;
+    // An address the D-Bus library cannot use makes each look-up fail at
+    // once (qtinternals.h).
     qputenv(kAddressVariable, "disabled:");
+    return true;
+}
+
+void RestoreSessionBusAddress(bool hidden)
+{
+    if (!hidden)
+        return;
     QAccessible::isActive();
     qunsetenv(kAddressVariable);
 }

@@ -6,6 +6,8 @@
 // technology on it anyway.
 #pragma once
 
+#include <string>
+
 namespace zelvanor {
 
 // What can be known about the session bus without connecting to it.
@@ -19,12 +21,21 @@ struct TSessionBusFacts {
 // asking for one would only launch a new one.
 bool SessionBusReachable(const TSessionBusFacts& facts);
 
+// Call before the application object is made, with the X display the
+// program opens (empty on another platform). Where no session bus is
+// reachable, the bus address is set to one the D-Bus library refuses at
+// once, so that every look-up for a session bus while the application is
+// made (Qt 6.8's desktop services look as the platform opens) and the
+// accessibility bridge's fail without launching one; Qt remembers that the
+// bus is not there. Where a bus is reachable, or the user set an address,
+// nothing changes. Returns whether the address was set.
+bool HideUnreachableSessionBus(const std::string& x11Display);
+
 // Call once the application object exists, before the first window is
-// made. Where no session bus is reachable, Qt's accessibility bridge (its
-// only user of the session bus) is set up at once with the session bus
-// disabled, and the environment is restored afterwards, so that programs
-// the user opens from here (the web browser) see it as it was. Where a bus
-// is reachable nothing changes.
-void AvoidLaunchingSessionBus();
+// made, with what HideUnreachableSessionBus returned: the accessibility
+// bridge is set up while the bus is still hidden, and the environment is
+// then restored, so that programs the user opens from here (the web
+// browser) see it as it was.
+void RestoreSessionBusAddress(bool hidden);
 
 }  // namespace zelvanor

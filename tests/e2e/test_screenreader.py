@@ -447,8 +447,9 @@ class TestOrcaReads(OrcaTest):
         self.step("About: chosen", "End")
         self.step("the tab row", "Tab")
         self.step("Purrlo", "Tab")
-        said = self.spoken()["Purrlo"]
-        lines = ["ZelvanoR v1.0.0.", "About panel.", "© 2008.", "Tarvo aka Tarvonik - Программирование.",
+        # Orca 43 names the page's role ("About panel."), Orca 48 does not.
+        said = self.spoken()["Purrlo"].replace("About panel. ", "About ")
+        lines = ["ZelvanoR v1.0.0.", "About ", "© 2008.", "Tarvo aka Tarvonik - Программирование.",
                  "Purrlo - Подбор информации.", "По мотивам темы FAQ: СТЕКЛЯШКИ В ТЕЛЕФОНАХ NOKIA.",
                  "Спасибо можно говорить сюда:", "sms2wmr Пополнение Webmoney через смс.", "Purrlo link."]
         at = 0
@@ -500,7 +501,8 @@ class TestOrcaReads(OrcaTest):
         said = self.spoken()
         purse = said["the rouble purse"]
         self.assertIn("R173846209358", purse)
-        self.assertIn("push button", purse)
+        # "push button" in Orca 43, "button" in Orca 48.
+        self.assertRegex(purse, r"R173846209358 (push )?button")
         self.assertIn("copy", purse)
         self.assertIn("скопировано в буфер", said["copied"])
         self.assertIn("About", said["back to the list"].split("List with 11 items", 1)[-1])

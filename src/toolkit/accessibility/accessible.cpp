@@ -2,6 +2,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 #include <QLineEdit>
 #include <QListWidget>
 #include <QApplication>
@@ -1588,6 +1592,12 @@ void Announce(TSurface& surface, const QString& message)
     SendAbout(notice, QAccessible::ObjectShow);
     notice->SetShown(false);
     SendAbout(notice, QAccessible::ObjectHide);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 (Debian 13) no longer reads a notice shown and hidden; it
+    // reads the announcement Qt 6.8 can make (Orca 43 knows none).
+    QAccessibleAnnouncementEvent announcement(&surface, message);
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 void FollowSurface(TSurface& surface)
