@@ -485,7 +485,8 @@ class TestOrcaReads(OrcaTest):
                 self.assertIn(words, said[step])
                 self.assertEqual(said[step].count("EMIF03-SIM"), 1, said[step])
                 self.assertNotIn("List with", said[step])
-        self.assertIn("Микросхемы. List with 11 items. EMIF03-SIM", said["Escape"])
+        # Orca 48 speaks it without the full stops.
+        self.assertRegex(said["Escape"], r"Микросхемы\.? List with 11 items\.? EMIF03-SIM")
         self.assertIn("Найти text. 6300 selected", said["Ctrl+F again"])
 
     def test_purse_is_a_button_that_copies(self):
