@@ -1193,14 +1193,12 @@ private:
     }
 };
 
-// One tab of the page control's row: a page tab named by its caption,
-// selected while its page is the active one, and shown only while the row
-// shows it (the row scrolls by whole tabs; the others are off screen).
-class TTabAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+// A leaf that stands for one part of a widget with no object of its own (a
+// tab of a tab row, an entry of a list): its parent is the widget's
+// interface, its window the widget's, and it has no children.
+template <typename TOwner>
+class TPartAccessible : public QAccessibleInterface {
 public:
-    TTabAccessible(QTabBar* tabs, int index) : tabs_(tabs), index_(index) {}
-
-    bool isValid() const override { return tabs_ && index_ < tabs_->count(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override
     {
@@ -1209,19 +1207,35 @@ public:
     }
     QAccessibleInterface* parent() const override
     {
-        return tabs_ ? QAccessible::queryAccessibleInterface(tabs_.data()) : nullptr;
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_.data()) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
+protected:
+    TPartAccessible(TOwner* owner, int index) : owner_(owner), index_(index) {}
+
+    QPointer<TOwner> owner_;
+    int index_;
+};
+
+// One tab of the page control's row: a page tab named by its caption,
+// selected while its page is the active one, and shown only while the row
+// shows it (the row scrolls by whole tabs; the others are off screen).
+class TTabAccessible final : public TPartAccessible<QTabBar>, public QAccessibleActionInterface {
+public:
+    TTabAccessible(QTabBar* tabs, int index) : TPartAccessible(tabs, index) {}
+
+    bool isValid() const override { return owner_ && index_ < owner_->count(); }
+
     QString text(QAccessible::Text kind) const override
     {
         if (!isValid() || kind != QAccessible::Name)
             return {};
-        const QString name = tabs_->accessibleTabName(index_);
-        return name.isEmpty() ? TSurface::VisibleText(tabs_->tabText(index_)) : name;
+        const QString name = owner_->accessibleTabName(index_);
+        return name.isEmpty() ? TSurface::VisibleText(owner_->tabText(index_)) : name;
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -1229,8 +1243,8 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect tab = tabs_->tabRect(index_);
-        return QRect(tabs_->mapToGlobal(tab.topLeft()), tab.size());
+        const QRect tab = owner_->tabRect(index_);
+        return QRect(owner_->mapToGlobal(tab.topLeft()), tab.size());
     }
 
     QAccessible::Role role() const override { return QAccessible::PageTab; }
@@ -1242,14 +1256,14 @@ public:
             state.invalid = true;
             return state;
         }
-        const bool current = index_ == tabs_->currentIndex();
+        const bool current = index_ == owner_->currentIndex();
         state.focusable = true;
         state.selectable = true;
         state.selected = current;
-        state.focused = current && tabs_->hasFocus();
-        state.disabled = !tabs_->isEnabled() || !tabs_->isTabEnabled(index_);
-        state.invisible = !tabs_->isVisible();
-        state.offscreen = !Shown(*tabs_, index_);
+        state.focused = current && owner_->hasFocus();
+        state.disabled = !owner_->isEnabled() || !owner_->isTabEnabled(index_);
+        state.invisible = !owner_->isVisible();
+        state.offscreen = !Shown(*owner_, index_);
         return state;
     }
 
@@ -1261,7 +1275,7 @@ public:
     void doAction(const QString& actionName) override
     {
         if (isValid() && actionName == pressAction())
-            tabs_->setCurrentIndex(index_);
+            owner_->setCurrentIndex(index_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -1273,10 +1287,6 @@ public:
         const QRect tab = tabs.tabRect(index).translated(tabs.pos());
         return clip ? tab.intersects(clip->rect()) : true;
     }
-
-private:
-    QPointer<QTabBar> tabs_;
-    int index_;
 };
 
 // The page control's row of tabs: a page tab list, named after the selected
@@ -1386,31 +1396,17 @@ public:
 // while it is the selected entry, and focused only while the list has the
 // keyboard focus and is on it (the list marks one entry as its current one
 // also while the focus is elsewhere: that is no focus).
-class TListEntryAccessible final : public QAccessibleInterface {
+class TListEntryAccessible final : public TPartAccessible<QListWidget> {
 public:
-    TListEntryAccessible(QListWidget* list, int row) : list_(list), row_(row) {}
+    TListEntryAccessible(QListWidget* list, int row) : TPartAccessible(list, row) {}
 
-    bool isValid() const override { return list_ && row_ < list_->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        const QAccessibleInterface* parent = this->parent();
-        return parent ? parent->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return list_ ? QAccessible::queryAccessibleInterface(list_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return owner_ && index_ < owner_->count(); }
 
     QString text(QAccessible::Text kind) const override
     {
         if (!isValid() || kind != QAccessible::Name)
             return {};
-        return list_->item(row_)->text();
+        return owner_->item(index_)->text();
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -1418,8 +1414,8 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect entry = list_->visualItemRect(list_->item(row_));
-        return QRect(list_->viewport()->mapToGlobal(entry.topLeft()), entry.size());
+        const QRect entry = owner_->visualItemRect(owner_->item(index_));
+        return QRect(owner_->viewport()->mapToGlobal(entry.topLeft()), entry.size());
     }
 
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -1431,19 +1427,15 @@ public:
             state.invalid = true;
             return state;
         }
-        const QListWidgetItem* entry = list_->item(row_);
+        const QListWidgetItem* entry = owner_->item(index_);
         state.selectable = true;
         state.focusable = true;
         state.selected = entry->isSelected();
-        state.focused = list_->hasFocus() && list_->currentRow() == row_;
-        state.invisible = !list_->isVisible();
-        state.offscreen = !list_->viewport()->rect().intersects(list_->visualItemRect(entry));
+        state.focused = owner_->hasFocus() && owner_->currentRow() == index_;
+        state.invisible = !owner_->isVisible();
+        state.offscreen = !owner_->viewport()->rect().intersects(owner_->visualItemRect(entry));
         return state;
     }
-
-private:
-    QPointer<QListWidget> list_;
-    int row_;
 };
 
 // The entry list: a list whose children are its entries and nothing else
